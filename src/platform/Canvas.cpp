@@ -1,0 +1,224 @@
+#include "Canvas.h"
+
+#include "Bitmap.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+QRgb toQRgb(Rgb color) { return qRgb(redOf(color), greenOf(color), blueOf(color)); }
+Rgb fromQRgb(QRgb color) { return makeRgb(qRed(color), qGreen(color), qBlue(color)); }
+
+QFont toQFont(const Font& font) {
+    QFont qfont(QString::fromStdString(font.name));
+    qfont.setPixelSize(std::max(1, std::abs(font.height)));
+    qfont.setBold(font.bold);
+    qfont.setStyleStrategy(QFont::NoAntialias);
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    return qfont;
+}
+
+Rect clipped(const Rect& rect, int width, int height) {
+    return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+            std::min(rect.bottom, height)};
+}
+
+__extension__ typedef __int128 Wide;
+
+// The minor-axis offset of step `step` on a line whose major axis moves `major` pixels and
+// whose minor axis moves `minor` pixels (both positive): the nearest pixel, halves away from
+// the start.
+std::int64_t minorOffset(std::int64_t step, std::int64_t major, std::int64_t minor) {
+    return static_cast<std::int64_t>((Wide{2} * step * minor + major) / (Wide{2} * major));
+}
+
+} // namespace
+
+Canvas::Canvas(Bitmap& surface) : surface_(surface) {}
+
+QImage& Canvas::image() { return surface_.image(); }
+const QImage& Canvas::image() const { return surface_.image(); }
+
+int Canvas::width() const { return image().width(); }
+int Canvas::height() const { return image().height(); }
+bool Canvas::isMonochrome() const { return surface_.isMonochrome(); }
+
+Rgb Canvas::reduced(Rgb color) const {
+    if (!isMonochrome()) {
+        return color;
+    }
+    const int luminance = (redOf(color) * 30 + greenOf(color) * 59 + blueOf(color) * 11) / 100;
+    return luminance >= 128 ? kWhite : kBlack;
+}
+
+void Canvas::reduceArea(const Rect& rect) {
+    if (!isMonochrome()) {
+        return;
+    }
+    const Rect area = clipped(rect, width(), height());
+    QImage& pixels = image();
+    for (int y = area.top; y < area.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = area.left; x < area.right; ++x) {
+            line[x] = toQRgb(reduced(fromQRgb(line[x])));
+        }
+    }
+}
+
+void Canvas::notifyChanged() {
+    if (changed_) {
+        changed_();
+    }
+}
+
+void Canvas::setPixel(int x, int y, Rgb color) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        return;
+    }
+    image().setPixel(x, y, toQRgb(reduced(color)));
+    notifyChanged();
+}
+
+Rgb Canvas::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        return kInvalidColor;
+    }
+    return fromQRgb(image().pixel(x, y));
+}
+
+void Canvas::polyline(int x1, int y1, int x2, int y2) {
+    if (penStyle_ == PenStyle::Clear) {
+        return;
+    }
+    const std::int64_t dx = std::int64_t{x2} - x1;
+    const std::int64_t dy = std::int64_t{y2} - y1;
+    const std::int64_t adx = std::llabs(dx);
+    const std::int64_t ady = std::llabs(dy);
+    if (adx == 0 && ady == 0) {
+        return;
+    }
+    const bool xMajor = adx >= ady;
+    const std::int64_t major = xMajor ? adx : ady;
+    const std::int64_t minor = xMajor ? ady : adx;
+    const std::int64_t majorStart = xMajor ? x1 : y1;
+    const std::int64_t minorStart = xMajor ? y1 : x1;
+    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t majorExtent = xMajor ? width() : height();
+    const std::int64_t minorExtent = xMajor ? height() : width();
+
+    // Visit only the steps whose major coordinate lies on the surface.
+    std::int64_t firstStep = 0;
+    std::int64_t lastStep = major - 1;
+    if (majorSign > 0) {
+        firstStep = std::max(firstStep, -majorStart);
+        lastStep = std::min(lastStep, majorExtent - 1 - majorStart);
+    } else {
+        firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
+        lastStep = std::min(lastStep, majorStart);
+    }
+    const QRgb color = toQRgb(reduced(penColor_));
+    QImage& pixels = image();
+    bool drewAny = false;
+    for (std::int64_t step = firstStep; step <= lastStep; ++step) {
+        const std::int64_t majorPos = majorStart + majorSign * step;
+        const std::int64_t minorPos = minorStart + minorSign * minorOffset(step, major, minor);
+        if (minorPos < 0 || minorPos >= minorExtent) {
+            continue;
+        }
+        const int x = static_cast<int>(xMajor ? majorPos : minorPos);
+        const int y = static_cast<int>(xMajor ? minorPos : majorPos);
+        reinterpret_cast<QRgb*>(pixels.scanLine(y))[x] = color;
+        drewAny = true;
+    }
+    if (drewAny) {
+        notifyChanged();
+    }
+}
+
+void Canvas::fillRect(const Rect& rect) {
+    const Rect area = clipped(rect, width(), height());
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
+    const QRgb color = toQRgb(reduced(brushColor_));
+    QImage& pixels = image();
+    for (int y = area.top; y < area.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        std::fill(line + area.left, line + area.right, color);
+    }
+    notifyChanged();
+}
+
+void Canvas::frameRect(const Rect& rect) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) {
+        return;
+    }
+    fillRect({rect.left, rect.top, rect.right, rect.top + 1});
+    fillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom});
+    fillRect({rect.left, rect.top, rect.left + 1, rect.bottom});
+    fillRect({rect.right - 1, rect.top, rect.right, rect.bottom});
+}
+
+TextSize Canvas::textExtent(const std::string& text) const {
+    const QFontMetrics metrics(toQFont(font_));
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+void Canvas::textOut(int x, int y, const std::string& text) {
+    const TextSize size = textExtent(text);
+    const Rect cell{x, y, x + size.width, y + size.height};
+    fillRect(cell);
+    if (text.empty() || width() == 0 || height() == 0) {
+        return;
+    }
+    {
+        QPainter painter(&image());
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QFont qfont = toQFont(font_);
+        painter.setFont(qfont);
+        painter.setPen(QColor(toQRgb(font_.color)));
+        painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+    }
+    reduceArea(cell);
+    notifyChanged();
+}
+
+void Canvas::copyRect(int destX, int destY, const Canvas& source, const Rect& sourceRect) {
+    const Rect from = clipped(sourceRect, source.width(), source.height());
+    // Copying within one surface must read every pixel before it is overwritten.
+    const QImage sourcePixels = &source == this ? image().copy() : QImage();
+    const QImage& sourceImage = &source == this ? sourcePixels : source.image();
+    QImage& pixels = image();
+    for (int sy = from.top; sy < from.bottom; ++sy) {
+        const int dy = destY + (sy - sourceRect.top);
+        if (dy < 0 || dy >= height()) {
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(sourceImage.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(dy));
+        for (int sx = from.left; sx < from.right; ++sx) {
+            const int dx = destX + (sx - sourceRect.left);
+            if (dx >= 0 && dx < width()) {
+                out[dx] = toQRgb(reduced(fromQRgb(in[sx])));
+            }
+        }
+    }
+    notifyChanged();
+}
+
+void Canvas::draw(int x, int y, const Bitmap& bitmap) {
+    copyRect(x, y, bitmap.canvas(), {0, 0, bitmap.width(), bitmap.height()});
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#include "FileProbe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool canOpenForReading(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool isFile = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+    ::close(descriptor);
+    return isFile;
+}
+
+} // namespace platform

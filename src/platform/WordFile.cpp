@@ -1,0 +1,53 @@
+#include "WordFile.h"
+
+#include "Errors.h"
+
+#include <bit>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
+    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0) {
+        throw InOutError("Die Datei " + quoted(fileName) + " kann nicht ge\u00F6ffnet werden.");
+    }
+}
+
+WordFile::~WordFile() { ::close(descriptor_); }
+
+void WordFile::seekWord(std::uint64_t wordIndex) { position_ = wordIndex * 2; }
+
+void WordFile::read(std::uint16_t* words, std::size_t count) {
+    auto* bytes = reinterpret_cast<char*>(words);
+    const std::size_t wanted = count * 2;
+    std::size_t done = 0;
+    while (done < wanted) {
+        const ssize_t got = ::pread(descriptor_, bytes + done, wanted - done,
+                                    static_cast<off_t>(position_ + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            throw InOutError("Lesefehler: Die Datei " + quoted(fileName_) +
+                             " endet vor dem Ende ihrer Daten.");
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    position_ += wanted;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < count; ++i) {
+            words[i] = static_cast<std::uint16_t>((words[i] >> 8) | (words[i] << 8));
+        }
+    }
+}
+
+std::uint16_t WordFile::readWord() {
+    std::uint16_t word = 0;
+    read(&word, 1);
+    return word;
+}
+
+} // namespace platform
