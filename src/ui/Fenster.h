@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Bitmap;
+}
+class TGrundfenster;
+
+// The window module's program-wide state.
+
+extern TGrundfenster* Grundfenster; // the one main window, not owned here
+
+// The last recorded mouse event: position relative to the control that received it, and the
+// buttons then held (0 none, 1 left, 2 right, 3 both).
+extern std::int32_t MouseX;
+extern std::int32_t MouseY;
+extern std::int32_t MouseButtons;
+
+extern bool HookActive;
+extern bool ScrollReset;
+extern std::int32_t LastScrollPos;
+extern bool BitmapMode;
+extern bool BitmapCreated;
+extern std::unique_ptr<platform::Bitmap> ScreenBitmap;
+extern bool ClipboardUsed;
+extern bool IntroShown;
+extern std::string SavedInfoText;
+extern std::string TextFileName;
+extern std::string SaveFileName;
+extern std::string LoadFileName;
+extern std::int32_t SaveCounter;
+
+// Module start: runs after KernelInitialize, before any form is made.
+void FensterInitialize(const std::string& executablePath);
+void FensterFinalize();
+
+// The start-up text and picture file names for an executable: a three-character extension is
+// replaced by "txt" and "bmp", otherwise ".txt" and ".bmp" are appended.
+std::string SiblingFileName(const std::string& executablePath, const std::string& extension);
