@@ -9,14 +9,15 @@ const MainWindowMetrics* mainWindow = nullptr;
 void SetMainWindowMetrics(const MainWindowMetrics* metrics) { mainWindow = metrics; }
 
 std::string ProgramNameFromPath(const std::string& executablePath) {
+    // The folder goes first, so that a dot in a folder name is never taken for the extension's.
     std::string name = executablePath;
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        name.erase(dot);
-    }
     const auto separator = name.find_last_of("/\\");
     if (separator != std::string::npos) {
         name.erase(0, separator + 1);
+    }
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
     }
     return name;
 }

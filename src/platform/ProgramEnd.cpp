@@ -1,5 +1,6 @@
 #include "ProgramEnd.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,8 +13,14 @@ std::vector<std::function<void()>>& endSteps() {
     return steps;
 }
 
+// The end steps have run by then; static destructors must not run under a live event loop.
+void exitAtOnce(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 std::function<void(int)>& programExit() {
-    static std::function<void(int)> exit = [](int exitCode) { std::exit(exitCode); };
+    static std::function<void(int)> exit = exitAtOnce;
     return exit;
 }
 
@@ -36,7 +43,7 @@ void endProgram(int exitCode) {
 }
 
 void setProgramExit(std::function<void(int)> exit) {
-    programExit() = exit ? std::move(exit) : [](int exitCode) { std::exit(exitCode); };
+    programExit() = exit ? std::move(exit) : exitAtOnce;
 }
 
 } // namespace platform

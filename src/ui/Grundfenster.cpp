@@ -1,0 +1,296 @@
+#include "Grundfenster.h"
+
+#include "ClientArea.h"
+#include "Fenster.h"
+#include "ImageControl.h"
+#include "InfoPaintBox.h"
+#include "KeyCodes.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/ProgramEnd.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStringEncoder>
+#include <QTimer>
+
+namespace {
+
+constexpr int kStatusBarHeight = 22;
+constexpr int kStatusPanelHeight = 18;
+constexpr int kImageControlHeight = 1200;
+
+QFont pixelFont(const char* family, int pixelHeight, bool bold) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
+    auto* panel = new QLabel(parent);
+    panel->setFont(pixelFont("Times New Roman", 16, false));
+    QPalette colors = panel->palette();
+    colors.setColor(QPalette::WindowText, textColor);
+    panel->setPalette(colors);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// Qt's event handlers must not let an exception through; the platform shows it instead.
+template <typename Handler> auto guarded(TGrundfenster* window, Handler handler) {
+    return [window, handler] { platform::runHandler([window, handler] { (window->*handler)(); }); };
+}
+
+} // namespace
+
+TGrundfenster::TGrundfenster()
+    : formSurface_(std::make_unique<platform::Bitmap>(
+          QGuiApplication::primaryScreen()->geometry().width(),
+          QGuiApplication::primaryScreen()->geometry().height(), platform::Bitmap::Format::Color32)) {
+    setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(pixelFont("Courier New", 13, false));
+    resize(499, 391);
+
+    client_ = new ClientArea(*formSurface_, mouseRecorder_, this);
+    client_->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(client_);
+    formSurface_->canvas().setChangeNotifier([this] { client_->update(); });
+    formSurface_->canvas().setFont({"Courier New", -13, platform::kBlack, false});
+
+    GrafikBMP = new ImageControl(mouseRecorder_, client_);
+    GrafikBMP->setGeometry(0, 0, 1600, kImageControlHeight);
+
+    PaintBox = new InfoPaintBox(client_);
+    PaintBox->setGeometry(222, 34, 427, 427);
+    PaintBox->setFont(pixelFont("Times New Roman", 23, true));
+
+    buildStatusBar();
+    buildMenus();
+
+    Timer = new QTimer(this);
+    Timer->setTimerType(Qt::PreciseTimer);
+    Timer->setInterval(1);
+    connect(Timer, &QTimer::timeout, this, guarded(this, &TGrundfenster::OnTimer));
+    client_->setResizeHandler(guarded(this, &TGrundfenster::OnResize));
+    client_->setPaintHandler(guarded(this, &TGrundfenster::OnPaint));
+
+    OnCreate();
+    Timer->start();
+}
+
+TGrundfenster::~TGrundfenster() {
+    SetMainWindowMetrics(nullptr);
+    if (DrawingState.Canvas == &formSurface_->canvas() ||
+        (GrafikBMP->picture() != nullptr && DrawingState.Canvas == &GrafikBMP->canvas())) {
+        DrawingState.Canvas = nullptr;
+    }
+    if (BitmapCreated) {
+        ScreenBitmap.reset();
+        BitmapCreated = false;
+    }
+}
+
+void TGrundfenster::buildStatusBar() {
+    Panel1 = new QFrame(client_);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(0, 329, 1600, kStatusBarHeight);
+    Panel2 = makeStatusPanel(Panel1, Qt::red);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setLineWidth(1);
+    Panel3 = makeStatusPanel(Panel1, Qt::darkGreen);
+    Panel3->setText(QStringLiteral(" "));
+}
+
+void TGrundfenster::buildMenus() {
+    GrafikmenuTitel = menuBar()->addMenu(QStringLiteral("Aktion"));
+    EingabeItem = GrafikmenuTitel->addAction(QStringLiteral("Start"));
+    EingabeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(EingabeItem, &QAction::triggered, this, guarded(this, &TGrundfenster::EingabeItemClick));
+    Information = GrafikmenuTitel->addAction(QStringLiteral("Information"));
+    Information->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    EndeItem = GrafikmenuTitel->addAction(QStringLiteral("Ende"));
+    EndeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(EndeItem, &QAction::triggered, this, guarded(this, &TGrundfenster::EndeItemClick));
+
+    Grafik = menuBar()->addMenu(QStringLiteral("Grafik"));
+    farbigItem = Grafik->addAction(QStringLiteral("farbig"));
+    Grafikloeschen = Grafik->addAction(QStringLiteral("Grafik löschen"));
+    Grafikloeschen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    GrafikinBitmap = Grafik->addAction(QStringLiteral("Grafik in Bitmap"));
+    GrafikinBitmap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    GrafikinBitmap->setCheckable(true);
+    connect(GrafikinBitmap, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::GrafikinBitmapClick));
+    BMP2Clpbrd = Grafik->addAction(QStringLiteral("Bitmap -> ClipBoard"));
+    BMP2Clpbrd->setEnabled(false);
+    ClpBrd2BMP = Grafik->addAction(QStringLiteral("Clipboard -> Bitmap"));
+    ClpBrd2BMP->setEnabled(false);
+    Grafikspeichern = Grafik->addAction(QStringLiteral("Grafik speichern"));
+    Grafikspeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Grafikladen = Grafik->addAction(QStringLiteral("Grafik laden"));
+    Grafikladen->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+}
+
+void TGrundfenster::OnCreate() {
+    SaveCounter = 1;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    DrawingState.ScreenWidth = screen.width();
+    DrawingState.ScreenHeight = screen.height();
+    DrawingState.Canvas = &formCanvas();
+    const platform::TextSize letter = formCanvas().textExtent("T");
+    DrawingState.LineHeight = letter.height;
+    DrawingState.CharWidth = letter.width;
+    Information->setEnabled(!DrawingState.InfoText.empty());
+    caption_ = DrawingState.ProgramName;
+    setWindowTitle(QString::fromStdString(caption_));
+    SetMainWindowMetrics(this);
+    Panel1->setGeometry(0, clientHeight() - Panel1->height(), clientWidth(), Panel1->height());
+    OnResize();
+    SetTextCursor(DrawingState.CharWidth, DrawingState.LineHeight);
+    ApplyColorMode();
+}
+
+int TGrundfenster::clientWidth() const { return client_->width(); }
+int TGrundfenster::clientHeight() const { return client_->height(); }
+int TGrundfenster::statusBarHeight() const { return Panel1->height(); }
+platform::Rgb TGrundfenster::backgroundColor() const { return platform::kWhite; }
+
+platform::Canvas& TGrundfenster::formCanvas() { return formSurface_->canvas(); }
+
+void TGrundfenster::OnResize() {
+    Panel1->setGeometry(Panel1->x(), clientHeight() - Panel1->height(), clientWidth(),
+                        Panel1->height());
+    const int inner = Panel1->frameWidth();
+    const int half = Panel1->width() / 2;
+    Panel2->setGeometry(inner, inner, half, kStatusPanelHeight);
+    Panel3->setGeometry(inner + half, inner, std::max(0, Panel1->width() - 2 * inner - half),
+                        kStatusPanelHeight);
+    GrafikBMP->setGeometry(0, 0, clientWidth(), kImageControlHeight);
+}
+
+// Scroll bars are hidden and never scroll, so the vertical position stays 0 and the status bar
+// never has to follow it.
+void TGrundfenster::OnPaint() { ScrollReset = false; }
+
+void TGrundfenster::OnTimer() {
+    const std::string& title = DrawingState.Title;
+    std::string caption = DrawingState.ProgramName;
+    if (!title.empty()) {
+        caption += ": " + title;
+    }
+    if (caption != caption_) {
+        caption_ = std::move(caption);
+        setWindowTitle(QString::fromStdString(caption_));
+    }
+    if (panel2Text_ != DrawingState.StatusLeft) {
+        panel2Text_ = DrawingState.StatusLeft;
+        Panel2->setText(QString::fromStdString(panel2Text_));
+    }
+    if (panel3Text_ != DrawingState.StatusRight) {
+        panel3Text_ = DrawingState.StatusRight;
+        Panel3->setText(QString::fromStdString(panel3Text_));
+    }
+    if (Panel1->x() != 0) {
+        Panel1->move(0, Panel1->y());
+    }
+    if (HookActive) {
+        DrawingState.TimerProc();
+        mouseRecorder_.tickSeen();
+    }
+}
+
+void TGrundfenster::hidePaintBox() {
+    if (PaintBox->isVisible()) {
+        PaintBox->hide();
+    }
+}
+
+void TGrundfenster::OnKeyDown(int virtualKey) {
+    hidePaintBox();
+    const auto code = KeyBufferCodeForVirtualKey(virtualKey);
+    if (code && DrawingState.KeyBuffer.size() < kKeyBufferCapacity) {
+        DrawingState.KeyBuffer += *code;
+    }
+}
+
+void TGrundfenster::OnKeyPressed(char& key) {
+    hidePaintBox();
+    if (key == '\r') {
+        key = kEnterCode;
+    }
+    if (DrawingState.KeyBuffer.size() < kKeyBufferCapacity) {
+        DrawingState.KeyBuffer += key;
+    }
+    if (IntroShown) {
+        ClearScreen();
+        IntroShown = false;
+        DrawingState.InfoText = SavedInfoText;
+    }
+}
+
+void TGrundfenster::keyPressEvent(QKeyEvent* event) {
+    const int virtualKey = VirtualKeyOfQtKey(event->key());
+    const QString text = event->text();
+    platform::runHandler([this, virtualKey] { OnKeyDown(virtualKey); });
+    if (text.size() == 1) {
+        QStringEncoder toWindows1252("windows-1252");
+        const QByteArray bytes = toWindows1252.encode(text);
+        if (!toWindows1252.hasError() && bytes.size() == 1) {
+            char key = bytes.at(0);
+            platform::runHandler([this, &key] { OnKeyPressed(key); });
+        }
+    }
+    event->accept();
+}
+
+void TGrundfenster::EingabeItemClick() {
+    HookActive = false;
+    hidePaintBox();
+    DrawingState.StartProc();
+    HookActive = true;
+}
+
+void TGrundfenster::EndeItemClick() {
+    close();
+    platform::endProgram(0);
+}
+
+void TGrundfenster::GrafikinBitmapClick() {
+    if (BitmapMode) {
+        BitmapMode = false;
+        GrafikinBitmap->setChecked(false);
+        BMP2Clpbrd->setEnabled(false);
+        ClpBrd2BMP->setEnabled(false);
+        GrafikBMP->hide();
+        DrawingState.Canvas = &formCanvas();
+        return;
+    }
+    BitmapMode = true;
+    GrafikinBitmap->setChecked(true);
+    BMP2Clpbrd->setEnabled(true);
+    ClpBrd2BMP->setEnabled(ClipboardUsed);
+    if (!BitmapCreated) {
+        ScreenBitmap = std::make_unique<platform::Bitmap>(
+            DrawingState.ScreenWidth, DrawingState.ScreenHeight,
+            DrawingState.ColorMode ? platform::Bitmap::Format::Color32
+                                   : platform::Bitmap::Format::Monochrome);
+        GrafikBMP->setPictureFrom(*ScreenBitmap);
+        const int copiedHeight = clientHeight() - Panel2->height() - 3;
+        GrafikBMP->canvas().copyRect(0, 0, formCanvas(), {0, 0, clientWidth(), copiedHeight});
+        BitmapCreated = true;
+    }
+    GrafikBMP->show();
+    DrawingState.Canvas = &GrafikBMP->canvas();
+    DrawingState.Canvas->setFont(formCanvas().font());
+}

@@ -1,0 +1,55 @@
+#include "MouseRecorder.h"
+
+#include "Fenster.h"
+
+std::int32_t MouseRecorder::buttonsCode(bool left, bool right) {
+    if (left && right) {
+        return 3;
+    }
+    if (left) {
+        return 1;
+    }
+    return right ? 2 : 0;
+}
+
+void MouseRecorder::record(const Event& event) {
+    MouseX = event.x;
+    MouseY = event.y;
+    MouseButtons = buttonsCode(event.left, event.right);
+}
+
+void MouseRecorder::defer(const Event& event, bool isPress) {
+    if (!isPress && !deferred_.empty() && !deferred_.back().isPress) {
+        deferred_.back().event = event;
+        return;
+    }
+    deferred_.push_back({event, isPress});
+}
+
+void MouseRecorder::recordPress(const Event& event) {
+    if (pressUnseen_) {
+        defer(event, true);
+        return;
+    }
+    record(event);
+    pressUnseen_ = true;
+}
+
+void MouseRecorder::recordMoveOrRelease(const Event& event) {
+    const bool changesButtons = buttonsCode(event.left, event.right) != MouseButtons;
+    if (pressUnseen_ && (!deferred_.empty() || changesButtons)) {
+        defer(event, false);
+        return;
+    }
+    record(event);
+}
+
+void MouseRecorder::tickSeen() {
+    pressUnseen_ = false;
+    while (!deferred_.empty() && !pressUnseen_) {
+        const Deferred next = deferred_.front();
+        deferred_.pop_front();
+        record(next.event);
+        pressUnseen_ = next.isPress;
+    }
+}

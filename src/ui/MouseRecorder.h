@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+// Writes mouse events into MouseX, MouseY and MouseButtons for the timer hook to sample.
+// A press is held in the record until a tick has seen it: later events that would change the
+// buttons wait until then, so a press and release that arrive between two ticks (a touchpad
+// tap, a click sent by another program) still reach the hook as a press and then a release.
+class MouseRecorder {
+  public:
+    struct Event {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        bool left = false;
+        bool right = false;
+    };
+
+    void recordPress(const Event& event);
+    void recordMoveOrRelease(const Event& event);
+    // Called after each tick that ran the timer hook.
+    void tickSeen();
+
+    static std::int32_t buttonsCode(bool left, bool right);
+
+  private:
+    struct Deferred {
+        Event event;
+        bool isPress = false;
+    };
+    void record(const Event& event);
+    void defer(const Event& event, bool isPress);
+
+    bool pressUnseen_ = false;
+    // Presses and, between them, only the latest other event; so it stays short.
+    std::deque<Deferred> deferred_;
+};
