@@ -1,0 +1,61 @@
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using platform::Bitmap;
+using platform::makeRgb;
+
+namespace {
+
+TEST(Bitmap, NewBitmapIsWhiteAtItsSize) {
+    Bitmap bitmap(7, 3, Bitmap::Format::Color32);
+    ASSERT_EQ(bitmap.width(), 7);
+    ASSERT_EQ(bitmap.height(), 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            EXPECT_EQ(bitmap.canvas().pixel(x, y), platform::kWhite) << x << "," << y;
+        }
+    }
+}
+
+TEST(Bitmap, NegativeSizeGivesAnEmptyBitmap) {
+    Bitmap bitmap(-4, 5, Bitmap::Format::Monochrome);
+    EXPECT_EQ(bitmap.width(), 0);
+    EXPECT_EQ(bitmap.canvas().pixel(0, 0), platform::Canvas::kInvalidColor);
+    bitmap.canvas().fillRect({0, 0, 10, 10});
+}
+
+TEST(Bitmap, ColourPictureBecomesAColourBitmapWithItsPixels) {
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(qRgb(10, 20, 30));
+    picture.setPixel(2, 1, qRgb(200, 100, 50));
+
+    const auto bitmap = Bitmap::fromImage(picture);
+
+    EXPECT_FALSE(bitmap->isMonochrome());
+    EXPECT_EQ(bitmap->canvas().pixel(0, 0), makeRgb(10, 20, 30));
+    EXPECT_EQ(bitmap->canvas().pixel(2, 1), makeRgb(200, 100, 50));
+}
+
+// The two colours of a one-bit picture need not be black and white; the bitmap shows them so.
+TEST(Bitmap, OneBitPictureBecomesABlackAndWhiteBitmap) {
+    QImage picture(4, 1, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 140), qRgb(250, 250, 120)});
+    picture.setPixel(0, 0, 0);
+    picture.setPixel(1, 0, 1);
+    picture.setPixel(2, 0, 1);
+    picture.setPixel(3, 0, 0);
+
+    const auto bitmap = Bitmap::fromImage(picture);
+
+    ASSERT_TRUE(bitmap->isMonochrome());
+    EXPECT_EQ(bitmap->canvas().pixel(0, 0), platform::kBlack);
+    EXPECT_EQ(bitmap->canvas().pixel(1, 0), platform::kWhite);
+    EXPECT_EQ(bitmap->canvas().pixel(2, 0), platform::kWhite);
+    EXPECT_EQ(bitmap->canvas().pixel(3, 0), platform::kBlack);
+}
+
+} // namespace
