@@ -48,7 +48,22 @@ TextFileReader::TextFileReader(const std::string& fileName) : fileName_(fileName
     }
 }
 
-TextFileReader::~TextFileReader() { std::fclose(file_); }
+TextFileReader::~TextFileReader() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+void TextFileReader::close() {
+    if (file_ == nullptr) {
+        return;
+    }
+    std::FILE* const file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) {
+        throw InOutError("Die Datei " + quoted(fileName_) + " kann nicht geschlossen werden.");
+    }
+}
 
 int TextFileReader::nextByte() {
     if (endSeen_) {

@@ -18,6 +18,9 @@ class TextFileReader {
     bool atEnd();
     // Raises InOutError when the file cannot be read.
     std::string readLine();
+    // Raises InOutError when the file cannot be closed; the destructor closes silently. Nothing
+    // may be read after it.
+    void close();
 
   private:
     int peekByte();

@@ -1,0 +1,116 @@
+#include "EingabeDialog.h"
+
+#include "ButtonPictures.h"
+
+#include "platform/ProgramEnd.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TEingabeDialog* EingabeDialog = nullptr;
+
+namespace {
+
+QFont sansSerifBold(int pixelHeight) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelHeight);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TEingabeDialog::TEingabeDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("EingabeDialog"));
+    setWindowTitle(QStringLiteral("Eingabe"));
+    setFixedSize(336, 167);
+    setFont(sansSerifBold(11));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    colors.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colors);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("String-Eingabe"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, 24, 104, 16);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(sansSerifBold(15));
+
+    Edit = new QLineEdit(QStringLiteral("Eingabestring"), this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Edit->setGeometry(108, 65, 121, 21);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(56, 108, 81, 29);
+    OKBtn->setDefault(true);
+    OKBtn->setIcon(CheckMarkIcon());
+    OKBtn->setIconSize(QSize(kCheckMarkSize, kCheckMarkSize));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    EscBtn = new QPushButton(QStringLiteral("Abbruch"), this);
+    EscBtn->setObjectName(QStringLiteral("EscBtn"));
+    EscBtn->setGeometry(208, 108, 89, 29);
+    EscBtn->setToolTip(QStringLiteral("Abbruch des Programmes"));
+    EscBtn->setIcon(ProhibitionIcon());
+    EscBtn->setIconSize(QSize(kProhibitionSize, kProhibitionSize));
+    connect(EscBtn, &QPushButton::clicked, this, &TEingabeDialog::EscBtnClick);
+
+    setTabOrder(Edit, OKBtn);
+    setTabOrder(OKBtn, EscBtn);
+    OKBtn->setFocus();
+}
+
+void TEingabeDialog::Naechster() {
+    Edit->setFocus(Qt::ActiveWindowFocusReason);
+    Edit->selectAll();
+}
+
+void TEingabeDialog::EscBtnClick() {
+    platform::endProgram(0);
+}
+
+void TEingabeDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        centreOnScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TEingabeDialog::reject() {
+    EscBtn->click();
+}
+
+bool TEingabeDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        Naechster();
+    }
+    return QDialog::event(event);
+}
+
+void TEingabeDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Some window systems never activate the dialog; it must still open ready for typing.
+    Naechster();
+}
+
+void TEingabeDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void TEingabeDialog::centreOnScreen() {
+    // The frame is known only once the window exists.
+    create();
+    const QScreen* target = screen();
+    if (target == nullptr) {
+        return;
+    }
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(target->geometry().center());
+    move(frame.topLeft());
+}
