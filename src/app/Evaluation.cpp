@@ -1,0 +1,77 @@
+#include "Evaluation.h"
+
+#include "kernel/DrawingState.h"
+#include "kernel/Primitives.h"
+#include "plot/WorldPlot.h"
+
+bool EvaluationDone = false;
+std::int32_t FirstImageHeight = 0;
+std::int32_t LowerBandBottom = 0;
+
+namespace {
+
+constexpr std::int32_t kUpperBandTop = 30;
+constexpr std::int32_t kBottomMargin = 10;
+constexpr std::int32_t kLabelGap = 10;
+constexpr std::int32_t kExtraLineSpacing = 3;
+
+std::int32_t pointRow(const Profile& profile, std::int32_t column) {
+    return MapY(profile[static_cast<std::size_t>(column)]);
+}
+
+} // namespace
+
+void PlotProfile(const Profile& profile, std::int32_t color) {
+    const std::int32_t width = ImageWidth;
+    PlotMoveTo(MapX(0), pointRow(profile, 0));
+    for (std::int32_t column = 0; column < width; ++column) {
+        PlotLineTo(column, pointRow(profile, column), color);
+    }
+    for (std::int32_t column = 0; column < width; ++column) {
+        DrawPixel(column, pointRow(profile, column), DrawingState.ColorSlots.White);
+    }
+    SetTextAlign(0, 0);
+    if (width == 0) {
+        return;
+    }
+    const std::int32_t lastRow = pointRow(profile, width - 1);
+    if (color == DrawingState.ColorSlots.Teal) {
+        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, "randlin1.pic", color);
+    } else {
+        DrawText(width + kLabelGap, lastRow, "randlin2.pic", color);
+    }
+}
+
+void Evaluate() {
+    DrawBitmapFile("randlin.bmp", 0, 0);
+    DrawingState.Title = "numerische Auswertung von der Bilder";
+    SetGrayPalette();
+    FirstImageHeight = 0;
+    ReadSpectrum("randlin1.pic", Profile1);
+    FirstImageHeight = ImageHeight;
+    ReadSpectrum("randlin2.pic", Profile2);
+    SetVgaPalette();
+    DrawingState.LineHeight += kExtraLineSpacing;
+
+    const std::int32_t middleRow = FirstImageHeight / 2;
+    SetPixelWindow(0, ImageWidth - 1, kUpperBandTop, middleRow);
+    SetWorldWindow(0, ImageWidth - 1, ProfileMin, ProfileMax);
+    PlotProfile(Profile1, DrawingState.ColorSlots.Teal);
+
+    LowerBandBottom = GraphHeight() - kBottomMargin;
+    if (ImageHeight - kBottomMargin < LowerBandBottom) {
+        LowerBandBottom = ImageHeight - kBottomMargin;
+    }
+    SetPixelWindow(0, ImageWidth - 1, LowerBandBottom, middleRow);
+    // Both bands share the world window of the image read last.
+    SetWorldWindow(0, ImageWidth - 1, ProfileMin, ProfileMax);
+    PlotProfile(Profile2, DrawingState.ColorSlots.Green);
+
+    EvaluationDone = true;
+    DrawingState.Title = "Eichung des Spektrums";
+    DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+}
+
+void ResetEvaluation() {
+    EvaluationDone = false;
+}

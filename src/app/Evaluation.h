@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SpectrumReader.h"
+
+#include <cstdint>
+
+// The evaluation run: reads both spectrum images and plots their profiles in two bands that
+// meet at a common middle row, the first growing upwards from it, the second downwards.
+
+// True once a run has plotted both profiles; never false again after that.
+extern bool EvaluationDone;
+// Used only inside a run: the first image's height fixes the middle row, and LowerBandBottom
+// is the row of the second profile's largest value.
+extern std::int32_t FirstImageHeight;
+extern std::int32_t LowerBandBottom;
+
+// The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder.
+// An error (a short or unusable image, profiles with no extent) ends it at the step that
+// raised it; the steps before keep their effects.
+void Evaluate();
+
+// Draws the first ImageWidth columns of `profile` in the world and pixel windows in force, with
+// a white dot on every point, and labels it in `color` ten pixels right of the last column:
+// "randlin1.pic" when `color` is the Teal slot's index, otherwise "randlin2.pic". Leaves the
+// text alignment at left and bottom. With ImageWidth 0 there is no last column and no label.
+void PlotProfile(const Profile& profile, std::int32_t color);
+
+void ResetEvaluation();
