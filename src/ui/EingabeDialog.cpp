@@ -40,6 +40,9 @@ TEingabeDialog::TEingabeDialog(QWidget* parent)
     Label1->setGeometry(0, 24, 104, 16);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(sansSerifBold(15));
+    // The box fits the caption in the design's font; where a wider font stands in for it, the
+    // label grows from its left edge instead of cutting the caption off.
+    Label1->resize(Label1->size().expandedTo(Label1->sizeHint()));
 
     Edit = new QLineEdit(QStringLiteral("Eingabestring"), this);
     Edit->setObjectName(QStringLiteral("Edit"));

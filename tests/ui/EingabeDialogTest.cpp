@@ -120,8 +120,15 @@ void EingabeDialogTest::components() {
     const QWidget* widget = component(name);
     QVERIFY(widget != nullptr);
     QVERIFY(widget->isVisible());
-    QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(captionOf(widget), caption);
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    if (widget == dialog_->Label1) {
+        // A substitute font may be wider than the design's: the label then grows to its caption.
+        const QSize captionSize = QFontMetrics(widget->font()).size(0, caption);
+        QCOMPARE(widget->size(), geometry.size().expandedTo(captionSize));
+    } else {
+        QCOMPARE(widget->size(), geometry.size());
+    }
 }
 
 void EingabeDialogTest::form() {
