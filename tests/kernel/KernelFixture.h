@@ -59,9 +59,11 @@ inline std::set<Point> pointsOf(const platform::Rect& rect) {
 
 inline std::set<Point> pixelsOfColor(const platform::Canvas& canvas, platform::Rgb color) {
     std::set<Point> points;
-    for (const Point& point : pointsOf({0, 0, canvas.width(), canvas.height()})) {
-        if (canvas.pixel(point.first, point.second) == color) {
-            points.insert(point);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) == color) {
+                points.insert({x, y});
+            }
         }
     }
     return points;
@@ -69,9 +71,11 @@ inline std::set<Point> pixelsOfColor(const platform::Canvas& canvas, platform::R
 
 inline std::set<Point> pixelsNotOfColor(const platform::Canvas& canvas, platform::Rgb color) {
     std::set<Point> points;
-    for (const Point& point : pointsOf({0, 0, canvas.width(), canvas.height()})) {
-        if (canvas.pixel(point.first, point.second) != color) {
-            points.insert(point);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) != color) {
+                points.insert({x, y});
+            }
         }
     }
     return points;
@@ -80,8 +84,10 @@ inline std::set<Point> pixelsNotOfColor(const platform::Canvas& canvas, platform
 inline std::set<platform::Rgb> colorsIn(const platform::Canvas& canvas,
                                         const platform::Rect& rect) {
     std::set<platform::Rgb> colors;
-    for (const Point& point : pointsOf(rect)) {
-        colors.insert(canvas.pixel(point.first, point.second));
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            colors.insert(canvas.pixel(x, y));
+        }
     }
     return colors;
 }

@@ -338,8 +338,12 @@ TEST_F(DrawBitmapFileTest, CentresThePictureFileWhateverPointIsGiven) {
 
     DrawBitmapFile(PictureFileName, 5, 7);
 
-    EXPECT_EQ(pixelsNotOfColor(screen.canvas(), platform::kWhite), pointsOf({300, 238, 500, 338}));
+    EXPECT_EQ(colorsIn(screen.canvas(), {300, 238, 500, 338}), (std::set<Rgb>{kPicture, kCorner}));
     EXPECT_EQ(screen.canvas().pixel(300, 238), kCorner);
+    for (const Rect& outside : {Rect{0, 0, 800, 238}, Rect{0, 338, 800, 600},
+                                Rect{0, 238, 300, 338}, Rect{500, 238, 800, 338}}) {
+        EXPECT_EQ(colorsIn(screen.canvas(), outside), std::set<Rgb>{platform::kWhite});
+    }
 }
 
 // (100 - 201) / 2 and (50 - 101) / 2 drop their fractions towards zero: -50 and -25.
