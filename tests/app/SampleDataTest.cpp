@@ -1,0 +1,140 @@
+#include "SampleData.h"
+
+#include "support/TestFiles.h"
+
+#include "app/SpectrumReader.h"
+#include "kernel/DrawingState.h"
+#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+namespace sample {
+
+std::ostream& operator<<(std::ostream& out, const StatedLine& stated) {
+    return out << stated.fileName << " " << stated.line << " at " << stated.column;
+}
+
+} // namespace sample
+
+namespace {
+
+class SampleData : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<ScratchFolder>();
+        sample::writeSampleData(folder->path());
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static std::string file(const std::string& name) { return folder->file(name); }
+
+    static std::unique_ptr<ScratchFolder> folder;
+};
+
+std::unique_ptr<ScratchFolder> SampleData::folder;
+
+// The column with the smallest value within `reach` columns of `around`.
+int minimumNear(const std::vector<double>& values, double around, int reach) {
+    const int centre = static_cast<int>(std::lround(around));
+    int best = centre;
+    for (int column = centre - reach; column <= centre + reach; ++column) {
+        if (values[static_cast<std::size_t>(column)] < values[static_cast<std::size_t>(best)]) {
+            best = column;
+        }
+    }
+    return best;
+}
+
+class SampleDataLines : public SampleData,
+                        public testing::WithParamInterface<sample::StatedLine> {};
+
+TEST_P(SampleDataLines, ProfileMinimumLiesOnStatedColumn) {
+    const sample::StatedLine& stated = GetParam();
+    ReadSpectrum(file(stated.fileName), Profile1);
+    ASSERT_EQ(ImageWidth, 600);
+    ASSERT_EQ(ImageHeight, 300);
+    const std::vector<double> profile(Profile1.begin(), Profile1.end());
+    EXPECT_LE(std::fabs(minimumNear(profile, stated.column, 8) - stated.column), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatedColumns, SampleDataLines,
+                         testing::ValuesIn(sample::statedLineColumns()));
+
+TEST_F(SampleData, LinesAreWhereThePhysicsPutsThem) {
+    const std::vector<sample::StatedLine> stated = sample::statedLineColumns();
+    ASSERT_EQ(stated.size(), 8U);
+    // The O2 lines 150 columns apart and unshifted in both images.
+    EXPECT_NEAR(stated[3].column - stated[1].column, 150.0, 1e-9);
+    EXPECT_NEAR(stated[5].column, stated[1].column, 1e-9);
+    EXPECT_NEAR(stated[7].column, stated[3].column, 1e-9);
+    // 2 km/s towards and away from the observer move the Fe lines by 0.0042 nm each way:
+    // 0.0084 nm from east to west limb, 16.6 columns of 0.000506 nm.
+    EXPECT_NEAR(stated[4].column - stated[0].column, 16.6, 0.1);
+    EXPECT_NEAR(stated[6].column - stated[2].column, 16.6, 0.1);
+    EXPECT_GT(stated[0].column, 0.0);
+    EXPECT_LT(stated[7].column, 599.0);
+}
+
+TEST_F(SampleData, WritingAgainGivesTheSameBytes) {
+    ScratchFolder again;
+    sample::writeSampleData(again.path());
+    for (const char* name : {"randlin1.pic", "randlin2.pic", "randlin.bmp"}) {
+        const std::string first = readFile(file(name));
+        EXPECT_FALSE(first.empty()) << name;
+        EXPECT_EQ(readFile(again.file(name)), first) << name;
+    }
+}
+
+TEST_F(SampleData, PicHeaderHoldsDataStartAndSize) {
+    const std::string bytes = readFile(file("randlin2.pic"));
+    const auto word = [&bytes](std::size_t offset) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+    };
+    EXPECT_EQ(word(2), 512U);
+    EXPECT_EQ(word(68), 600U);
+    EXPECT_EQ(word(70), 300U);
+    EXPECT_EQ(bytes.size(), 512U + 600U * 300U * 2U);
+}
+
+TEST_F(SampleData, BackgroundShowsEachSpectrumUnderItsOwnBand) {
+    const std::unique_ptr<platform::Bitmap> picture = platform::loadBmp(file("randlin.bmp"));
+    ASSERT_EQ(picture->width(), 600);
+    const platform::Canvas& canvas = picture->canvas();
+    const int middle = sample::middleRow();
+    const int bottom = sample::lowerBandBottom();
+    EXPECT_EQ(middle, 150);
+    EXPECT_EQ(bottom, 290);
+    EXPECT_EQ(canvas.pixel(0, sample::kUpperBandTop - 1), platform::kWhite);
+    EXPECT_NE(canvas.pixel(0, sample::kUpperBandTop), platform::kWhite);
+    EXPECT_NE(canvas.pixel(0, bottom), platform::kWhite);
+    EXPECT_EQ(canvas.pixel(0, bottom + 1), platform::kWhite);
+
+    const auto stripMeans = [&canvas](int top, int end) {
+        std::vector<double> means(600, 0.0);
+        for (int x = 0; x < 600; ++x) {
+            for (int y = top; y < end; ++y) {
+                means[static_cast<std::size_t>(x)] += platform::redOf(canvas.pixel(x, y));
+            }
+            means[static_cast<std::size_t>(x)] /= end - top;
+        }
+        return means;
+    };
+    const std::vector<sample::StatedLine> stated = sample::statedLineColumns();
+    const std::vector<double> upper = stripMeans(sample::kUpperBandTop, middle);
+    const std::vector<double> lower = stripMeans(middle, bottom + 1);
+    for (std::size_t line = 0; line < 4; ++line) {
+        const double upperColumn = stated[line].column;
+        const double lowerColumn = stated[line + 4].column;
+        EXPECT_LE(std::fabs(minimumNear(upper, upperColumn, 8) - upperColumn), 1.0) << line;
+        EXPECT_LE(std::fabs(minimumNear(lower, lowerColumn, 8) - lowerColumn), 1.0) << line;
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The sample data the program evaluates: the two limb spectra "randlin1.pic" and
+// "randlin2.pic" and the background picture "randlin.bmp", always the same bytes.
+namespace sample {
+
+// Rows of the background picture that the evaluation run's two bands cover when the drawing
+// area is taller than the second image: the first spectrum is shown in the rows
+// [kUpperBandTop, middle row), the second in [middle row, lower band bottom].
+constexpr int kUpperBandTop = 30;
+constexpr int kBottomMargin = 10;
+int middleRow();
+int lowerBandBottom();
+
+// Grey level of a pixel value in the background picture.
+int greyLevel(double counts);
+
+struct StatedLine {
+    std::string fileName;
+    std::string line;
+    double column;
+};
+// Where each line lies in each spectrum, in columns.
+std::vector<StatedLine> statedLineColumns();
+
+// Writes the three files into `folder`, which must exist. Raises std::runtime_error.
+void writeSampleData(const std::filesystem::path& folder);
+
+} // namespace sample
