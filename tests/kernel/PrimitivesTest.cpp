@@ -134,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignCase{"rightTop", 2, 2, 60, 50}, AlignCase{"centreBottom", 1, 0, 80, 34}),
     [](const auto& info) { return info.param.name; });
 
+// Half of an odd width or height drops its fraction: 27 × 17 centred on (100, 50).
+TEST_F(PrimitivesTest, DrawTextCentresAnOddSizedTextByDroppingTheHalf) {
+    canvas().font().name = "Courier New";
+    canvas().font().height = -15;
+    DrawingState.TextBackground = 20;
+    const platform::TextSize size = canvas().textExtent("Abc");
+    ASSERT_EQ(size.width, 27) << "font metrics differ from Liberation Mono";
+    ASSERT_EQ(size.height, 17) << "font metrics differ from Liberation Mono";
+    SetTextAlign(1, 1);
+
+    DrawText(100, 50, "Abc", 9);
+
+    EXPECT_EQ(pixelsNotOfColor(canvas(), platform::kWhite), pointsOf({87, 42, 114, 59}));
+}
+
 TEST_F(PrimitivesTest, DrawTextLeavesTheFontColourAndRestoresTheBrush) {
     DrawingState.TextBackground = 20;
     canvas().setBrushColor(makeRgb(7, 7, 7));
@@ -303,33 +318,47 @@ TEST_F(PrimitivesTest, SetTextSizeMeasuresTheLetterT) {
     EXPECT_TRUE(pixelsNotOfColor(canvas(), platform::kWhite).empty());
 }
 
+// A colour for every pixel of a test picture, none of them white.
+Rgb pictureColor(int x, int y) {
+    return makeRgb(x % 250, y % 250, 200);
+}
+
+// Every pixel of the surface: the picture's where it landed with its top-left corner at
+// (left, top), white elsewhere.
+void expectPictureAt(const platform::Canvas& surface, int left, int top, int width, int height) {
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            const Rgb expected = inside ? pictureColor(x - left, y - top) : platform::kWhite;
+            ASSERT_EQ(surface.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 class DrawBitmapFileTest : public KernelFixture {
   protected:
-    // A picture in one colour with a differently coloured top-left pixel.
     std::string writePicture(const std::string& name, int width, int height) {
         Bitmap picture(width, height, Bitmap::Format::Color32);
-        picture.canvas().setBrushColor(kPicture);
-        picture.canvas().fillRect({0, 0, width, height});
-        picture.canvas().setPixel(0, 0, kCorner);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.canvas().setPixel(x, y, pictureColor(x, y));
+            }
+        }
         const std::string fileName = folder.file(name);
         platform::saveBmp(picture, fileName);
         return fileName;
     }
 
-    static constexpr Rgb kPicture = makeRgb(10, 200, 30);
-    static constexpr Rgb kCorner = makeRgb(250, 0, 0);
     ScratchFolder folder;
-    Bitmap screen{800, 600, Bitmap::Format::Color32};
 };
 
 TEST_F(DrawBitmapFileTest, DrawsAPictureAtTheGivenPoint) {
-    const std::string fileName = writePicture("bild.bmp", 20, 10);
-    DrawBitmapFile(fileName, 5, 7);
-    EXPECT_EQ(pixelsNotOfColor(canvas(), platform::kWhite), pointsOf({5, 7, 25, 17}));
-    EXPECT_EQ(canvas().pixel(5, 7), kCorner);
+    DrawBitmapFile(writePicture("bild.bmp", 20, 10), 5, 7);
+    expectPictureAt(canvas(), 5, 7, 20, 10);
 }
 
 TEST_F(DrawBitmapFileTest, CentresThePictureFileWhateverPointIsGiven) {
+    Bitmap screen(800, 600, Bitmap::Format::Color32);
     DrawingState.Canvas = &screen.canvas();
     window.width = 800;
     window.height = 600;
@@ -338,29 +367,21 @@ TEST_F(DrawBitmapFileTest, CentresThePictureFileWhateverPointIsGiven) {
 
     DrawBitmapFile(PictureFileName, 5, 7);
 
-    EXPECT_EQ(colorsIn(screen.canvas(), {300, 238, 500, 338}), (std::set<Rgb>{kPicture, kCorner}));
-    EXPECT_EQ(screen.canvas().pixel(300, 238), kCorner);
-    for (const Rect& outside : {Rect{0, 0, 800, 238}, Rect{0, 338, 800, 600},
-                                Rect{0, 238, 300, 338}, Rect{500, 238, 800, 338}}) {
-        EXPECT_EQ(colorsIn(screen.canvas(), outside), std::set<Rgb>{platform::kWhite});
-    }
+    expectPictureAt(screen.canvas(), 300, 238, 200, 100);
 }
 
-// (100 - 201) / 2 and (50 - 101) / 2 drop their fractions towards zero: -50 and -25.
+// (100 - 201) div 2 and (50 - 101) div 2 drop their fractions towards zero: -50 and -25.
 TEST_F(DrawBitmapFileTest, PictureFileLargerThanTheAreaIsCutOnBothSides) {
     window.width = 100;
     window.height = 72;
     window.statusBar = 22;
     PictureFileName = writePicture("spektrum.bmp", 201, 101);
-    const auto loaded = platform::loadBmp(PictureFileName);
-    const Rgb at50x25 = loaded->canvas().pixel(50, 25);
-
     Bitmap area(100, 50, Bitmap::Format::Color32);
     DrawingState.Canvas = &area.canvas();
+
     DrawBitmapFile(PictureFileName, 0, 0);
 
-    EXPECT_EQ(area.canvas().pixel(0, 0), at50x25);
-    EXPECT_EQ(colorsIn(area.canvas(), {0, 0, 100, 50}), std::set<Rgb>{kPicture});
+    expectPictureAt(area.canvas(), -50, -25, 201, 101);
 }
 
 TEST_F(DrawBitmapFileTest, MissingFileDrawsNothingAndRaisesNothing) {
