@@ -52,9 +52,10 @@ template <typename Handler> auto guarded(TGrundfenster* window, Handler handler)
 } // namespace
 
 TGrundfenster::TGrundfenster()
-    : formSurface_(std::make_unique<platform::Bitmap>(
-          QGuiApplication::primaryScreen()->geometry().width(),
-          QGuiApplication::primaryScreen()->geometry().height(), platform::Bitmap::Format::Color32)) {
+    : formSurface_(
+          std::make_unique<platform::Bitmap>(QGuiApplication::primaryScreen()->geometry().width(),
+                                             QGuiApplication::primaryScreen()->geometry().height(),
+                                             platform::Bitmap::Format::Color32)) {
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFont(pixelFont("Courier New", 13, false));
@@ -72,6 +73,8 @@ TGrundfenster::TGrundfenster()
     PaintBox = new InfoPaintBox(client_);
     PaintBox->setGeometry(222, 34, 427, 427);
     PaintBox->setFont(pixelFont("Times New Roman", 23, true));
+    PaintBox->setPaintHandler(guarded(this, &TGrundfenster::InformationClick1));
+    PaintBox->setClickHandler(guarded(this, &TGrundfenster::PaintBoxClick));
 
     buildStatusBar();
     buildMenus();
@@ -89,6 +92,9 @@ TGrundfenster::TGrundfenster()
 
 TGrundfenster::~TGrundfenster() {
     SetMainWindowMetrics(nullptr);
+    if (Grundfenster == this) {
+        Grundfenster = nullptr;
+    }
     if (DrawingState.Canvas == &formSurface_->canvas() ||
         (GrafikBMP->picture() != nullptr && DrawingState.Canvas == &GrafikBMP->canvas())) {
         DrawingState.Canvas = nullptr;
@@ -116,17 +122,23 @@ void TGrundfenster::buildMenus() {
     GrafikmenuTitel = menuBar()->addMenu(QStringLiteral("Aktion"));
     EingabeItem = GrafikmenuTitel->addAction(QStringLiteral("Start"));
     EingabeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(EingabeItem, &QAction::triggered, this, guarded(this, &TGrundfenster::EingabeItemClick));
+    connect(EingabeItem, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::EingabeItemClick));
     Information = GrafikmenuTitel->addAction(QStringLiteral("Information"));
     Information->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(Information, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::InformationClick));
     EndeItem = GrafikmenuTitel->addAction(QStringLiteral("Ende"));
     EndeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(EndeItem, &QAction::triggered, this, guarded(this, &TGrundfenster::EndeItemClick));
 
     Grafik = menuBar()->addMenu(QStringLiteral("Grafik"));
     farbigItem = Grafik->addAction(QStringLiteral("farbig"));
+    connect(farbigItem, &QAction::triggered, this, guarded(this, &TGrundfenster::farbigItemClick));
     Grafikloeschen = Grafik->addAction(QStringLiteral("Grafik löschen"));
     Grafikloeschen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(Grafikloeschen, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::GrafikloeschenClick));
     GrafikinBitmap = Grafik->addAction(QStringLiteral("Grafik in Bitmap"));
     GrafikinBitmap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     GrafikinBitmap->setCheckable(true);
@@ -134,12 +146,18 @@ void TGrundfenster::buildMenus() {
             guarded(this, &TGrundfenster::GrafikinBitmapClick));
     BMP2Clpbrd = Grafik->addAction(QStringLiteral("Bitmap -> ClipBoard"));
     BMP2Clpbrd->setEnabled(false);
+    connect(BMP2Clpbrd, &QAction::triggered, this, guarded(this, &TGrundfenster::BMP2ClpbrdClick));
     ClpBrd2BMP = Grafik->addAction(QStringLiteral("Clipboard -> Bitmap"));
     ClpBrd2BMP->setEnabled(false);
+    connect(ClpBrd2BMP, &QAction::triggered, this, guarded(this, &TGrundfenster::ClpBrd2BMPClick));
     Grafikspeichern = Grafik->addAction(QStringLiteral("Grafik speichern"));
     Grafikspeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(Grafikspeichern, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::GrafikspeichernClick));
     Grafikladen = Grafik->addAction(QStringLiteral("Grafik laden"));
     Grafikladen->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    connect(Grafikladen, &QAction::triggered, this,
+            guarded(this, &TGrundfenster::GrafikladenClick));
 }
 
 void TGrundfenster::OnCreate() {
@@ -161,12 +179,22 @@ void TGrundfenster::OnCreate() {
     ApplyColorMode();
 }
 
-int TGrundfenster::clientWidth() const { return client_->width(); }
-int TGrundfenster::clientHeight() const { return client_->height(); }
-int TGrundfenster::statusBarHeight() const { return Panel1->height(); }
-platform::Rgb TGrundfenster::backgroundColor() const { return platform::kWhite; }
+int TGrundfenster::clientWidth() const {
+    return client_->width();
+}
+int TGrundfenster::clientHeight() const {
+    return client_->height();
+}
+int TGrundfenster::statusBarHeight() const {
+    return Panel1->height();
+}
+platform::Rgb TGrundfenster::backgroundColor() const {
+    return platform::kWhite;
+}
 
-platform::Canvas& TGrundfenster::formCanvas() { return formSurface_->canvas(); }
+platform::Canvas& TGrundfenster::formCanvas() {
+    return formSurface_->canvas();
+}
 
 void TGrundfenster::OnResize() {
     Panel1->setGeometry(Panel1->x(), clientHeight() - Panel1->height(), clientWidth(),
@@ -181,7 +209,9 @@ void TGrundfenster::OnResize() {
 
 // Scroll bars are hidden and never scroll, so the vertical position stays 0 and the status bar
 // never has to follow it.
-void TGrundfenster::OnPaint() { ScrollReset = false; }
+void TGrundfenster::OnPaint() {
+    ScrollReset = false;
+}
 
 void TGrundfenster::OnTimer() {
     const std::string& title = DrawingState.Title;

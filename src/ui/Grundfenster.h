@@ -68,6 +68,25 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     void EndeItemClick();
     void GrafikinBitmapClick();
 
+    // The "Grafik" menu's commands.
+    void farbigItemClick();
+    void GrafikloeschenClick();
+    void BMP2ClpbrdClick();
+    void ClpBrd2BMPClick();
+    void GrafikspeichernClick();
+    void GrafikladenClick();
+    // Puts GrafikBMP's whole picture on the clipboard and sets ClipboardUsed.
+    void CopyToClipboard();
+    // Replaces GrafikBMP's picture by the clipboard's and binds Canvas to it, keeping the font's
+    // name and size. A clipboard without a bitmap raises platform::ClipboardError and changes
+    // nothing.
+    void PasteFromClipboard();
+
+    // The information box: the menu command, the box's paint handler and its click handler.
+    void InformationClick();
+    void InformationClick1();
+    void PaintBoxClick();
+
     MouseRecorder& mouseRecorder() { return mouseRecorder_; }
 
   protected:

@@ -1,0 +1,55 @@
+#include "FileDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+namespace platform {
+
+namespace {
+
+// Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
+// driven by key events.
+std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
+    const bool saving = request.kind == FileDialogRequest::Kind::Save;
+    QFileDialog dialog(QApplication::activeWindow(),
+                       saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden"),
+                       QDir::currentPath(), QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("BMP"));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.proposedName.empty()) {
+        dialog.selectFile(QString::fromStdString(request.proposedName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+FileDialogAnswerer& currentAnswerer() {
+    static FileDialogAnswerer answerer = askWithQtDialog;
+    return answerer;
+}
+
+std::optional<std::string> ask(FileDialogRequest::Kind kind, const std::string& proposedName) {
+    return currentAnswerer()(FileDialogRequest{kind, proposedName});
+}
+
+} // namespace
+
+std::optional<std::string> askSaveFileName(const std::string& proposedName) {
+    return ask(FileDialogRequest::Kind::Save, proposedName);
+}
+
+std::optional<std::string> askOpenFileName(const std::string& proposedName) {
+    return ask(FileDialogRequest::Kind::Open, proposedName);
+}
+
+void setFileDialogAnswerer(FileDialogAnswerer answerer) {
+    currentAnswerer() = answerer ? std::move(answerer) : askWithQtDialog;
+}
+
+} // namespace platform
