@@ -3,7 +3,9 @@
 #include "Bitmap.h"
 #include "Errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -111,8 +113,15 @@ void saveBmp(const Bitmap& bitmap, const std::string& fileName) {
     }
     QSaveFile file(QString::fromStdString(fileName));
     const std::string failed = "Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden";
+    // Qt's own reasons are English; the user is told in German what can be told for sure.
     if (!file.open(QIODevice::WriteOnly)) {
-        throw InOutError(failed + ": " + file.errorString().toStdString() + ".");
+        const QDir folder = QFileInfo(file.fileName()).absoluteDir();
+        if (!folder.exists()) {
+            throw InOutError(failed + ": Den Ordner " +
+                             quoted(QDir::toNativeSeparators(folder.path()).toStdString()) +
+                             " gibt es nicht.");
+        }
+        throw InOutError(failed + ": Sie l\u00E4sst sich dort nicht anlegen.");
     }
     QImageWriter writer(&file, "bmp");
     if (!writer.write(picture)) {
@@ -120,7 +129,7 @@ void saveBmp(const Bitmap& bitmap, const std::string& fileName) {
         throw InOutError(failed + ".");
     }
     if (!file.commit()) {
-        throw InOutError(failed + ": " + file.errorString().toStdString() + ".");
+        throw InOutError(failed + ": Beim Schreiben ist ein Fehler aufgetreten.");
     }
 }
 

@@ -226,17 +226,31 @@ TEST_F(BmpFile, MissingFileRaisesInOutErrorNamingIt) {
     }
 }
 
-TEST_F(BmpFile, SaveIntoAMissingFolderRaisesInOutErrorNamingTheFile) {
+TEST_F(BmpFile, SaveIntoAMissingFolderSaysSoInGerman) {
     Bitmap bitmap(4, 4, Bitmap::Format::Color32);
-    const std::string fileName = folder.file("gibtesnicht/bild.bmp");
+    const std::string missingFolder = folder.file("gibtesnicht");
+    const std::string fileName = missingFolder + "/bild.bmp";
     try {
         platform::saveBmp(bitmap, fileName);
         FAIL() << "no error raised";
     } catch (const platform::InOutError& error) {
-        EXPECT_NE(std::string(error.what()).find(platform::quoted(fileName)), std::string::npos)
-            << error.what();
+        EXPECT_EQ(std::string(error.what()), "Die Datei " + platform::quoted(fileName) +
+                                                 " konnte nicht gespeichert werden: Den Ordner " +
+                                                 platform::quoted(missingFolder) +
+                                                 " gibt es nicht.");
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gibtesnicht"));
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+TEST_F(BmpFile, SaveOntoAFolderRaisesInOutErrorAndKeepsTheFolder) {
+    Bitmap bitmap(4, 4, Bitmap::Format::Color32);
+    const std::string taken = folder.file("ordner.bmp");
+    std::filesystem::create_directory(taken);
+    writeFile(taken + "/inhalt.txt", "bleibt");
+
+    EXPECT_THROW(platform::saveBmp(bitmap, taken), platform::InOutError);
+
+    EXPECT_EQ(readFile(taken + "/inhalt.txt"), "bleibt");
 }
 
 // A picture with no pixels cannot be written; the file it was to replace must survive.
