@@ -1,0 +1,119 @@
+#include "PicFile.h"
+#include "support/TestFiles.h"
+
+#include "app/Calibration.h"
+#include "app/Evaluation.h"
+#include "kernel/DrawingState.h"
+#include "ui/Fenster.h"
+#include "ui/Grundfenster.h"
+#include "ui/ImageControl.h"
+#include "ui/InfoPaintBox.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+// The calibration as a user makes it: Ctrl+R in the real window, then clicks on the image
+// control, with the ticks driven one by one.
+class CalibrationWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ScratchFolder> folder;
+    std::filesystem::path previousFolder;
+    std::unique_ptr<TGrundfenster> window;
+
+    void tick() { window->OnTimer(); }
+
+    void press(int x) {
+        QTest::mousePress(window->GrafikBMP, Qt::LeftButton, {}, {x, 10});
+        tick();
+    }
+    void release(int x) {
+        QTest::mouseRelease(window->GrafikBMP, Qt::LeftButton, {}, {x, 10});
+        tick();
+    }
+    void pointAt(int x) {
+        QTest::mouseMove(window->GrafikBMP, {x, 10});
+        tick();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        folder = std::make_unique<ScratchFolder>();
+        std::vector<std::uint16_t> columns(120);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            columns[c] = static_cast<std::uint16_t>(1000 + c);
+        }
+        writeFile(folder->file("randlin1.pic"), picBytes(uniformColumns(columns, 40)));
+        writeFile(folder->file("randlin2.pic"), picBytes(uniformColumns(columns, 40)));
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder->path());
+
+        DrawingState = DrawingStateRecord{};
+        MouseX = MouseY = MouseButtons = 0;
+        KernelInitialize("/opt/kurs/spektrum");
+        FensterInitialize("/opt/kurs/spektrum");
+        ResetEvaluation();
+        window = std::make_unique<TGrundfenster>();
+        Grundfenster = window.get();
+        window->Timer->stop();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.StartProc = StartEvaluation;
+        DrawingState.TimerProc = TrackMouse;
+    }
+
+    void cleanup() {
+        window.reset();
+        Grundfenster = nullptr;
+        std::filesystem::current_path(previousFolder);
+        folder.reset();
+        ResetEvaluation();
+    }
+
+    void twoClicksCalibrateAndTheReadoutFollowsThePointer() {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QCOMPARE(window->windowTitle(), QStringLiteral("spektrum: Eichung des Spektrums"));
+        QCOMPARE(window->Panel3->text(),
+                 QStringLiteral(" mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"));
+
+        press(30);
+        tick(); // panels show what the hook wrote on the tick before
+        QCOMPARE(window->Panel3->text(), QStringLiteral(" nun die 2. O-Linie anklicken !"));
+        release(30);
+        press(70);
+        release(70);
+        tick();
+        QCOMPARE(window->windowTitle(), QString::fromUtf8("spektrum: Wellenlängenmessung"));
+
+        pointAt(50);
+        tick();
+        QCOMPARE(window->Panel3->text(), QStringLiteral(" lambda = 630.23800 nm"));
+        QCOMPARE(window->Panel2->text(), QStringLiteral(" Wert1 =  1050, Wert2 =  1050 0"));
+    }
+
+    void tapsWithNoTickBetweenPressAndReleaseCalibrateToo() {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {20, 10});
+        tick();
+        tick();
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {100, 10});
+        tick();
+        tick();
+        QVERIFY(Calibrated);
+        QCOMPARE(LineX1, 20);
+        QCOMPARE(LineX2, 100);
+        QCOMPARE(window->Panel3->text(), QStringLiteral(" lambda = 630.27600 nm"));
+    }
+};
+
+QTEST_MAIN(CalibrationWindowTest)
+#include "CalibrationWindowTest.moc"
