@@ -15,8 +15,12 @@ namespace platform {
 
 namespace {
 
-QRgb toQRgb(Rgb color) { return qRgb(redOf(color), greenOf(color), blueOf(color)); }
-Rgb fromQRgb(QRgb color) { return makeRgb(qRed(color), qGreen(color), qBlue(color)); }
+QRgb toQRgb(Rgb color) {
+    return qRgb(redOf(color), greenOf(color), blueOf(color));
+}
+Rgb fromQRgb(QRgb color) {
+    return makeRgb(qRed(color), qGreen(color), qBlue(color));
+}
 
 QFont toQFont(const Font& font) {
     QFont qfont(QString::fromStdString(font.name));
@@ -45,12 +49,22 @@ std::int64_t minorOffset(std::int64_t step, std::int64_t major, std::int64_t min
 
 Canvas::Canvas(Bitmap& surface) : surface_(surface) {}
 
-QImage& Canvas::image() { return surface_.image(); }
-const QImage& Canvas::image() const { return surface_.image(); }
+QImage& Canvas::image() {
+    return surface_.image();
+}
+const QImage& Canvas::image() const {
+    return surface_.image();
+}
 
-int Canvas::width() const { return image().width(); }
-int Canvas::height() const { return image().height(); }
-bool Canvas::isMonochrome() const { return surface_.isMonochrome(); }
+int Canvas::width() const {
+    return image().width();
+}
+int Canvas::height() const {
+    return image().height();
+}
+bool Canvas::isMonochrome() const {
+    return surface_.isMonochrome();
+}
 
 Rgb Canvas::reduced(Rgb color) const {
     if (!isMonochrome()) {
@@ -58,20 +72,6 @@ Rgb Canvas::reduced(Rgb color) const {
     }
     const int luminance = (redOf(color) * 30 + greenOf(color) * 59 + blueOf(color) * 11) / 100;
     return luminance >= 128 ? kWhite : kBlack;
-}
-
-void Canvas::reduceArea(const Rect& rect) {
-    if (!isMonochrome()) {
-        return;
-    }
-    const Rect area = clipped(rect, width(), height());
-    QImage& pixels = image();
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-        for (int x = area.left; x < area.right; ++x) {
-            line[x] = toQRgb(reduced(fromQRgb(line[x])));
-        }
-    }
 }
 
 void Canvas::notifyChanged() {
@@ -187,10 +187,10 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         const QFont qfont = toQFont(font_);
         painter.setFont(qfont);
-        painter.setPen(QColor(toQRgb(font_.color)));
+        // Glyphs may reach beyond the cell, so they are drawn in the surface's own colour.
+        painter.setPen(QColor(toQRgb(reduced(font_.color))));
         painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
     }
-    reduceArea(cell);
     notifyChanged();
 }
 

@@ -80,7 +80,6 @@ class Canvas {
     QImage& image();
     const QImage& image() const;
     Rgb reduced(Rgb color) const;
-    void reduceArea(const Rect& rect);
     void notifyChanged();
 
     Bitmap& surface_;

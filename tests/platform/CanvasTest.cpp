@@ -454,6 +454,23 @@ TEST(Canvas, TextOnAMonochromeSurfaceIsBlackAndWhite) {
               (std::set<Rgb>{platform::kWhite, platform::kBlack}));
 }
 
+// Accents, underscores and bars reach beyond the text cell in some fonts and sizes; on a
+// monochrome surface those pixels too must be black or white.
+TEST(Canvas, GlyphsBeyondTheCellOnAMonochromeSurfaceAreBlackAndWhite) {
+    for (const int height : {-13, -16, -23, -40}) {
+        Bitmap bitmap(300, 80, Bitmap::Format::Monochrome);
+        Canvas& canvas = bitmap.canvas();
+        canvas.font().height = height;
+        canvas.font().color = kRed;
+        canvas.setBrushColor(kBlue);
+        canvas.textOut(20, 10, "fj\u00C4\u00D6\u00DC\u00DF_|{}Wyg/\\");
+        for (const Rgb color : colorsIn(canvas, {0, 0, 300, 80})) {
+            EXPECT_TRUE(color == platform::kWhite || color == platform::kBlack)
+                << "height " << height << ", colour " << std::hex << color;
+        }
+    }
+}
+
 TEST(Canvas, ChangeNotifierHearsOfDrawing) {
     Bitmap bitmap(10, 10, Bitmap::Format::Color32);
     int changes = 0;
