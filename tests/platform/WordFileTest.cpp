@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,66 @@ TEST_F(WordFileTest, SeekPastTheEndThenReadRaisesInOutError) {
     platform::WordFile file(fileName);
     file.seekWord(1000);
     expectShortRead(file, 1);
+}
+
+// A file far larger than any buffer a reader might keep, read the way a spectrum is: row by
+// row, with jumps back and forth.
+class LargeWordFileTest : public testing::Test {
+  protected:
+    static constexpr std::uint64_t kWords = 300000;
+    static std::uint16_t wordAt(std::uint64_t index) {
+        return static_cast<std::uint16_t>((index * 2654435761u) >> 7);
+    }
+    void SetUp() override {
+        std::string bytes;
+        for (std::uint64_t i = 0; i < kWords; ++i) {
+            bytes.push_back(static_cast<char>(wordAt(i) & 0xFF));
+            bytes.push_back(static_cast<char>(wordAt(i) >> 8));
+        }
+        writeFile(fileName, bytes);
+    }
+    void expectRow(platform::WordFile& file, std::uint64_t first, std::size_t count) {
+        std::vector<std::uint16_t> row(count);
+        file.read(row.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(row[i], wordAt(first + i)) << "word " << first + i;
+        }
+    }
+
+    ScratchFolder folder;
+    std::string fileName = folder.file("randlin2.pic");
+};
+
+TEST_F(LargeWordFileTest, RowsFollowEachOtherToTheEnd) {
+    platform::WordFile file(fileName);
+    std::uint64_t first = 0;
+    for (; first + 765 <= kWords; first += 765) {
+        expectRow(file, first, 765);
+    }
+    expectRow(file, first, static_cast<std::size_t>(kWords - first));
+    std::uint16_t word = 0;
+    EXPECT_THROW(file.read(&word, 1), platform::InOutError);
+}
+
+TEST_F(LargeWordFileTest, SeeksBackAndForthReadTheRightWords) {
+    platform::WordFile file(fileName);
+    for (const std::uint64_t first :
+         {std::uint64_t{120000}, std::uint64_t{5}, std::uint64_t{65530}, std::uint64_t{299000},
+          std::uint64_t{65535}, std::uint64_t{0}}) {
+        file.seekWord(first);
+        expectRow(file, first, 1000);
+    }
+    file.seekWord(kWords - 10);
+    std::vector<std::uint16_t> words(11);
+    EXPECT_THROW(file.read(words.data(), words.size()), platform::InOutError);
+    file.seekWord(kWords - 1);
+    EXPECT_EQ(file.readWord(), wordAt(kWords - 1));
+}
+
+TEST_F(LargeWordFileTest, OneBlockLargerThanAnyBuffer) {
+    platform::WordFile file(fileName);
+    file.seekWord(7);
+    expectRow(file, 7, 250000);
 }
 
 TEST_F(WordFileTest, MissingFileRaisesInOutErrorNamingIt) {
