@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   xvfb openbox xdotool imagemagick x11-utils

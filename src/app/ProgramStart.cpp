@@ -1,5 +1,8 @@
 #include "ProgramStart.h"
 
+#include "Calibration.h"
+#include "Evaluation.h"
+
 #include "kernel/DrawingState.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramEnd.h"
@@ -9,9 +12,10 @@
 #include "ui/StartupText.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <exception>
-#include <memory>
 
 const char* const kInformationText =
     "Wellenl\u00E4ngenmessung im Sonnenspektrum & (Ausgabe f\u00FCr den Unterricht) & & "
@@ -21,6 +25,29 @@ namespace {
 
 constexpr int kStartupTextSize = 10;
 
+int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
+    try {
+        InitializeModules(executablePath);
+        QCoreApplication::setApplicationName(QString::fromStdString(DrawingState.ProgramName));
+        StartProgram(mainWindow);
+    } catch (...) {
+        platform::showError(platform::messageOf(std::current_exception()));
+        platform::runEndSteps();
+        return 1;
+    }
+    return RunMessageLoop(*mainWindow);
+}
+
+} // namespace
+
+void InstallGermanKeyNames() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
+}
+
 void InitializeModules(const std::string& executablePath) {
     KernelInitialize(executablePath);
     platform::registerEndStep(KernelFinalize);
@@ -28,31 +55,37 @@ void InitializeModules(const std::string& executablePath) {
     platform::registerEndStep(FensterFinalize);
 }
 
-} // namespace
+void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
+    // Before the window is made: its creation enables "Information" only for a text.
+    DrawingState.InfoText = kInformationText;
+    ResetEvaluation();
+    mainWindow = std::make_unique<TGrundfenster>();
+    Grundfenster = mainWindow.get();
+    EingabeDialog = new TEingabeDialog(mainWindow.get());
+    mainWindow->GrafikinBitmapClick();
+    ClearScreen();
+    ShowTextFile(TextFileName, kStartupTextSize);
+    DrawingState.StartProc = StartEvaluation;
+    DrawingState.TimerProc = TrackMouse;
+}
 
-int RunProgram(int argc, char** argv, const std::string& executablePath) {
-    QApplication application(argc, argv);
-    InitializeModules(executablePath);
-    application.setApplicationName(QString::fromStdString(DrawingState.ProgramName));
-
-    std::unique_ptr<TGrundfenster> mainWindow;
-    std::unique_ptr<TEingabeDialog> inputDialog;
-    try {
-        DrawingState.InfoText = kInformationText;
-        mainWindow = std::make_unique<TGrundfenster>();
-        Grundfenster = mainWindow.get();
-        inputDialog = std::make_unique<TEingabeDialog>(mainWindow.get());
-        EingabeDialog = inputDialog.get();
-        mainWindow->GrafikinBitmapClick();
-        ClearScreen();
-        ShowTextFile(TextFileName, kStartupTextSize);
-    } catch (...) {
-        platform::showError(platform::messageOf(std::current_exception()));
-        platform::runEndSteps();
-        return 1;
-    }
-    mainWindow->showMaximized();
+int RunMessageLoop(TGrundfenster& mainWindow) {
+    mainWindow.showMaximized();
     const int exitCode = QApplication::exec();
     platform::runEndSteps();
     return exitCode;
+}
+
+int StartAndRunProgram(const std::string& executablePath) {
+    std::unique_ptr<TGrundfenster> mainWindow;
+    const int exitCode = startAndRun(mainWindow, executablePath);
+    // The dialog goes with the main window, which owns it.
+    EingabeDialog = nullptr;
+    return exitCode;
+}
+
+int RunProgram(int argc, char** argv, const std::string& executablePath) {
+    QApplication application(argc, argv);
+    InstallGermanKeyNames();
+    return StartAndRunProgram(executablePath);
 }

@@ -1,11 +1,35 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-// The information text shown by "Information": five fields separated by " & ".
+class TGrundfenster;
+
+// The information text shown by "Information": five fields separated by " & ", the third
+// one empty.
 extern const char* const kInformationText;
 
-// Starts the whole program for the executable at `executablePath` and runs it until its main
-// window is closed. Returns the process's exit code; an error during start-up is shown and
-// gives a non-zero code.
+// Loads Qt's German texts, so that the menus show their shortcuts as "Strg+R". Needs the
+// application object. Without the translation files the key names stay English.
+void InstallGermanKeyNames();
+
+// The modules' starts in their order (drawing kernel, then window module), each registering
+// its end step.
+void InitializeModules(const std::string& executablePath);
+
+// The start-up up to the message loop: the information text, the evaluation reset, the main
+// window (kept in `mainWindow`, and in Grundfenster) with the input dialog it owns, bitmap mode,
+// a cleared drawing, the start-up text and the two hooks. Raises what a step raises;
+// `mainWindow` then holds whatever was made.
+void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow);
+
+// Shows the main window maximised and runs the message loop until the window is closed, then
+// runs the end steps. Returns the loop's exit code.
+int RunMessageLoop(TGrundfenster& mainWindow);
+
+// Everything after the application object: module starts, start-up and message loop. An error
+// during start-up is shown, the end steps run and the result is 1.
+int StartAndRunProgram(const std::string& executablePath);
+
+// The whole program for the executable at `executablePath`; returns the process's exit code.
 int RunProgram(int argc, char** argv, const std::string& executablePath);
