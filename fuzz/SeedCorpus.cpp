@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -183,6 +184,42 @@ void writeTextSeeds(const fs::path& folder) {
     writeBytes(folder / "empty.txt", "");
 }
 
+std::string pictureFileBytes(const QImage& picture, const char* format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, format)) {
+        throw std::runtime_error("cannot encode a seed picture");
+    }
+    return buffer.data().toStdString();
+}
+
+// A picture in one of Qt's pixel formats, as ClipboardImageFuzzer reads it: format, width − 1,
+// height − 1, for indexed formats the number of colours − 1, then bytes that fill the colour
+// table and the pixels over and over.
+std::string rawPicture(QImage::Format format, int width, int height, const std::string& bytes) {
+    return std::string{'\x02', static_cast<char>(format - 1), static_cast<char>(width - 1),
+                       static_cast<char>(height - 1)} +
+           bytes;
+}
+
+// The first byte of each seed says how ClipboardImageFuzzer offers the rest.
+void writeClipboardSeeds(const fs::path& samples, const fs::path& folder) {
+    fs::create_directories(folder);
+    const QImage crop =
+        QImage(QString::fromStdString((samples / "randlin.bmp").string())).copy(200, 30, 64, 40);
+    writeBytes(folder / "background.png", '\x00' + pictureFileBytes(crop, "PNG"));
+    writeBytes(folder / "background.bmp", '\x01' + pictureFileBytes(crop, "BMP"));
+    writeBytes(folder / "monochrome.bmp",
+               '\x01' + pictureFileBytes(crop.convertToFormat(QImage::Format_Mono), "BMP"));
+    writeBytes(folder / "argb32", rawPicture(QImage::Format_ARGB32, 5, 3, "\x10\x80\xF0\x40"));
+    writeBytes(folder / "indexed8", rawPicture(QImage::Format_Indexed8, 7, 2, "\x03\x00\xFF\x7F"));
+    writeBytes(folder / "mono",
+               rawPicture(QImage::Format_Mono, 9, 4, std::string("\x01\xAA\x55", 3)));
+    writeBytes(folder / "text", std::string("\x03\x00Messwerte vom Ostrand", 23));
+    writeBytes(folder / "vector", "\x03\x01<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    writeBytes(folder / "nothing", "\x04");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +238,7 @@ int main(int argc, char** argv) {
         writePicSeeds(samples, folder / "pic");
         writeBmpSeeds(samples, folder / "bmp");
         writeTextSeeds(folder / "text");
+        writeClipboardSeeds(samples, folder / "clipboard");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

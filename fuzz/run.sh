@@ -14,7 +14,7 @@ source_dir=$(pwd)
 
 seconds=${1:-60}
 shift || true
-all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer)
+all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer ClipboardImageFuzzer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 build=${SPEKTRUM_FUZZ_BUILD:-build-fuzz}
