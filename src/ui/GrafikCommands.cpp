@@ -34,10 +34,22 @@ bool containsProgramName(const std::string& fileName) {
     return !programName.empty() && fileName.find(programName) != std::string::npos;
 }
 
+// The first `count` characters of a UTF-8 text, never part of one.
+std::string firstCharacters(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+    }
+    return text.substr(0, end);
+}
+
 // The first seven characters of ProgramName, the character of code 48 + SaveCounter (the
 // digit for 1 to 9, then ':' and on, taken modulo 256) and ".BMP".
 std::string proposedSaveFileName() {
-    const std::string stem = DrawingState.ProgramName.substr(0, kProposalStemLength);
+    const std::string stem = firstCharacters(DrawingState.ProgramName, kProposalStemLength);
     const auto code = static_cast<unsigned char>((48 + SaveCounter) % 256);
     return stem + platform::windows1252ToUtf8(std::string(1, static_cast<char>(code))) + ".BMP";
 }

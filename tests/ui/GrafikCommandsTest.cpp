@@ -186,6 +186,8 @@ class GrafikCommandsTest : public QObject {
         QTest::newRow("four characters") << "demo" << 1 << "demo1.BMP";
         QTest::newRow("eight characters") << "spektrum" << 1 << "spektru1.BMP";
         QTest::newRow("seven characters") << "spektro" << 9 << "spektro9.BMP";
+        QTest::newRow("umlaut among the first seven")
+            << QString::fromUtf8("Spektrümchen") << 1 << QString::fromUtf8("Spektrü1.BMP");
         QTest::newRow("counter 10 gives a colon") << "spektrum" << 10 << "spektru:.BMP";
         QTest::newRow("counter 10, short name") << "demo" << 10 << "demo:.BMP";
     }
