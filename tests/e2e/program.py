@@ -1,0 +1,113 @@
+"""The spektrum program as a separate process on an XSession, seen only from outside."""
+
+import os
+import subprocess
+
+from images import WHITE
+from xsession import poll, start_child, stop_child
+
+WINDOW_CLASS = "spektrum"
+STATUS_BAR_HEIGHT = 22
+
+
+class RunningProgram:
+    def __init__(self, session, executable, folder):
+        self.session = session
+        self.folder = folder
+        self.log_path = os.path.join(folder, "program-output.txt")
+        with open(self.log_path, "wb") as log:
+            self.process = start_child([executable], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+                                       env=session.environment(QT_QPA_PLATFORM="xcb"))
+        self.window = None
+        self.client = None  # (left, top, width, height) on the screen
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        stop_child(self.process)
+
+    def output(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def assert_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the program ended with exit code {self.process.returncode}; "
+                                 f"its output:\n{self.output()}")
+
+    def windows(self):
+        self.assert_running()
+        return self.session.visible_windows(WINDOW_CLASS)
+
+    def wait_for_main_window(self):
+        """The one window the program shows at start, once it is maximised and painted."""
+        def single_maximised_window():
+            windows = self.windows()
+            if len(windows) != 1:
+                return f"{len(windows)} windows"
+            state = self.session.window_state(windows[0])
+            if "_NET_WM_STATE_MAXIMIZED_VERT" not in state or "_NET_WM_STATE_MAXIMIZED_HORZ" not in state:
+                return "the window is not maximised"
+            return windows[0]
+
+        self.window = poll(single_maximised_window, "the main window")
+        self.client = poll(self._find_client_area, "the white client area below the menu bar")
+        return self.window
+
+    def _find_client_area(self):
+        # Below the menu bar the client area reaches to the window's bottom edge; its right end
+        # stays white whatever the drawing, since nothing the program draws reaches that far.
+        left, top, width, height = self.session.geometry(self.window)
+        shot = self.session.screenshot()
+        x = left + width - 3
+        for y in range(top, top + height - 5):
+            if all(shot.pixel(x, y + i) == WHITE for i in range(5)):
+                return (left, y, width, top + height - y)
+        return "no white rows in the window"
+
+    @property
+    def graph_height(self):
+        """Rows of the drawing area above the status bar."""
+        return self.client[3] - STATUS_BAR_HEIGHT
+
+    def drawing_area(self, shot=None):
+        shot = shot or self.session.screenshot()
+        left, top, width, _ = self.client
+        return shot.crop(left, top, width, self.graph_height)
+
+    def caption(self):
+        return self.session.caption(self.window)
+
+    def wait_for_caption(self, expected):
+        def shows_expected():
+            caption = self.caption()
+            return caption == expected or f'the caption reads "{caption}"'
+
+        poll(shows_expected, f'the caption "{expected}"')
+
+    def other_windows(self):
+        return [w for w in self.windows() if w != self.window]
+
+    def wait_for_other_window(self, what):
+        """A new window of the program (a dialog or message box), once it has the focus."""
+        def focused_new_window():
+            others = self.other_windows()
+            if len(others) != 1:
+                return f"{len(others)} other windows"
+            return others[0] if self.session.active_window() == others[0] else "it has no focus yet"
+
+        return poll(focused_new_window, what)
+
+    def wait_until_only_main_window(self, what):
+        poll(lambda: not self.other_windows() or "another window is still open", what)
+
+    def click_client(self, x, y):
+        """A left click at (x, y) of the client area."""
+        self.session.click_at(self.client[0] + x, self.client[1] + y)
+
+    def wait_for_exit(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program still runs {timeout:g} s later") from None
