@@ -4,28 +4,81 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
+
+namespace {
+
+// Read pages are given back in steps of this size, so that at most about this much of a
+// mapped file stays resident.
+constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+
+// A row of a spectrum image is about 1.5 KB. For blocks of that size plain 16-byte moves are
+// several times faster than the C library's memcpy on some processors (see
+// docs/performance.md), and the compiler would turn a simple loop back into a memcpy call.
+void copyBytes(char* to, const char* from, std::size_t count) {
+#if defined(__SSE2__)
+    for (; count >= 16; count -= 16, to += 16, from += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    }
+#endif
+    std::memcpy(to, from, count);
+}
+
+} // namespace
 
 WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
     descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0) {
         throw InOutError("Die Datei " + quoted(fileName) + " kann nicht ge\u00F6ffnet werden.");
     }
+    struct stat status {};
+    if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor_, 0);
+        if (mapping != MAP_FAILED) {
+            mapped_ = static_cast<const char*>(mapping);
+            mappedSize_ = size;
+        }
+    }
 }
 
-WordFile::~WordFile() { ::close(descriptor_); }
+WordFile::~WordFile() {
+    if (mapped_ != nullptr) {
+        ::munmap(const_cast<char*>(mapped_), mappedSize_);
+    }
+    ::close(descriptor_);
+}
 
-void WordFile::seekWord(std::uint64_t wordIndex) { position_ = wordIndex * 2; }
+void WordFile::seekWord(std::uint64_t wordIndex) {
+    position_ = wordIndex * 2;
+}
 
-void WordFile::read(std::uint16_t* words, std::size_t count) {
-    auto* bytes = reinterpret_cast<char*>(words);
-    const std::size_t wanted = count * 2;
+void WordFile::readMapped(char* bytes, std::size_t byteCount) {
+    const auto offset = static_cast<std::size_t>(position_);
+    copyBytes(bytes, mapped_ + offset, byteCount);
+    if (offset >= releasedUpTo_ + 2 * kReleaseStep) {
+        const std::size_t releaseEnd = offset - kReleaseStep - offset % kReleaseStep;
+        ::madvise(const_cast<char*>(mapped_) + releasedUpTo_, releaseEnd - releasedUpTo_,
+                  MADV_DONTNEED);
+        releasedUpTo_ = releaseEnd;
+    }
+}
+
+void WordFile::readWithSystemCalls(char* bytes, std::size_t byteCount) {
     std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t got = ::pread(descriptor_, bytes + done, wanted - done,
+    while (done < byteCount) {
+        const ssize_t got = ::pread(descriptor_, bytes + done, byteCount - done,
                                     static_cast<off_t>(position_ + done));
         if (got < 0 && errno == EINTR) {
             continue;
@@ -35,6 +88,16 @@ void WordFile::read(std::uint16_t* words, std::size_t count) {
                              " endet vor dem Ende ihrer Daten.");
         }
         done += static_cast<std::size_t>(got);
+    }
+}
+
+void WordFile::read(std::uint16_t* words, std::size_t count) {
+    auto* bytes = reinterpret_cast<char*>(words);
+    const std::size_t wanted = count * 2;
+    if (mapped_ != nullptr && position_ <= mappedSize_ && mappedSize_ - position_ >= wanted) {
+        readMapped(bytes, wanted);
+    } else {
+        readWithSystemCalls(bytes, wanted);
     }
     position_ += wanted;
     if constexpr (std::endian::native == std::endian::big) {
