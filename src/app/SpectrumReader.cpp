@@ -65,10 +65,11 @@ void ReadSpectrum(const std::string& name, Profile& profile) {
     }
 
     // Everything is summed here first, so that a file refused or ending early leaves the
-    // profile and the image variables of the last good read. 64-bit sums cannot overflow for
-    // any height a PIC header can declare.
+    // profile and the image variables of the last good read. Unsigned 32-bit sums cannot
+    // overflow for any height a PIC header can declare (65535 rows of 65535 stay below 2^32),
+    // and they add up about twice as fast as 64-bit ones.
     std::array<std::uint16_t, MaxColumns> rowBuffer;
-    std::array<std::int64_t, MaxColumns> columnSums{};
+    std::array<std::uint32_t, MaxColumns> columnSums{};
     PicHeader header;
     {
         platform::WordFile file(name);
