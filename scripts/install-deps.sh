@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   xvfb openbox xdotool imagemagick x11-utils
+  libbenchmark-dev python3-numpy
 )
 
 missing=()

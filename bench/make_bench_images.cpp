@@ -1,0 +1,29 @@
+// Writes the benchmark images into the folder given as argument (see bench_data.h); the
+// sample data and the background picture are copied in by bench/run.sh.
+
+#include "pic_images.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = argv[1];
+        std::filesystem::create_directories(folder / "largest");
+        std::filesystem::create_directories(folder / "small");
+        writeBenchImage((folder / "largest" / "randlin1.pic").string(), kLargestWidth,
+                        kLargestHeight, 1);
+        writeBenchImage((folder / "largest" / "randlin2.pic").string(), kLargestWidth,
+                        kLargestHeight, 2);
+        writeBenchImage((folder / "small" / "randlin1.pic").string(), 600, 400, 3);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

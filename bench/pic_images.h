@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// PIC spectrum images for the benchmarks: header as the reader expects it (data start 512,
+// width at byte 68, height at 70), then `height` rows of `width` pseudo-random 16-bit pixels
+// over the whole range, the same for the same arguments. Written row by row, so that an image
+// of 100 MB needs no memory of that size. Raises std::runtime_error when the file cannot be
+// written.
+void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,
+                     std::uint32_t seed);
+
+constexpr std::uint16_t kLargestWidth = 765;
+constexpr std::uint16_t kLargestHeight = 65535;
