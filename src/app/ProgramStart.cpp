@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <memory>
 
 const char* const kInformationText =
     "Wellenl\u00E4ngenmessung im Sonnenspektrum & (Ausgabe f\u00FCr den Unterricht) & & "
@@ -41,10 +42,11 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
 } // namespace
 
 void InstallGermanKeyNames() {
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
     if (translator->load(QStringLiteral("qtbase_de"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
+        // From here on the application object owns it.
+        QCoreApplication::installTranslator(translator.release());
     }
 }
 

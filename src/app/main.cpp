@@ -2,4 +2,6 @@
 
 #include "platform/ExecutablePath.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, platform::executablePath()); }
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv, platform::executablePath());
+}
