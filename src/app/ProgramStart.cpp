@@ -4,16 +4,13 @@
 #include "Evaluation.h"
 
 #include "kernel/DrawingState.h"
+#include "platform/Application.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramEnd.h"
 #include "ui/EingabeDialog.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/StartupText.h"
-
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <exception>
 #include <memory>
@@ -29,7 +26,7 @@ constexpr int kStartupTextSize = 10;
 int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
     try {
         InitializeModules(executablePath);
-        QCoreApplication::setApplicationName(QString::fromStdString(DrawingState.ProgramName));
+        platform::setApplicationName(DrawingState.ProgramName);
         StartProgram(mainWindow);
     } catch (...) {
         platform::showError(platform::messageOf(std::current_exception()));
@@ -40,15 +37,6 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
 }
 
 } // namespace
-
-void InstallGermanKeyNames() {
-    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_de"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        // From here on the application object owns it.
-        QCoreApplication::installTranslator(translator.release());
-    }
-}
 
 void InitializeModules(const std::string& executablePath) {
     KernelInitialize(executablePath);
@@ -73,7 +61,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
 
 int RunMessageLoop(TGrundfenster& mainWindow) {
     mainWindow.showMaximized();
-    const int exitCode = QApplication::exec();
+    const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
 }
@@ -87,7 +75,7 @@ int StartAndRunProgram(const std::string& executablePath) {
 }
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
-    QApplication application(argc, argv);
-    InstallGermanKeyNames();
+    const platform::Application application(argc, argv);
+    platform::installGermanKeyNames();
     return StartAndRunProgram(executablePath);
 }

@@ -9,10 +9,6 @@ class TGrundfenster;
 // one empty.
 extern const char* const kInformationText;
 
-// Loads Qt's German texts, so that the menus show their shortcuts as "Strg+R". Needs the
-// application object. Without the translation files the key names stay English.
-void InstallGermanKeyNames();
-
 // The modules' starts in their order (drawing kernel, then window module), each registering
 // its end step.
 void InitializeModules(const std::string& executablePath);

@@ -3,6 +3,7 @@
 #include "app/Calibration.h"
 #include "app/Evaluation.h"
 #include "app/ProgramStart.h"
+#include "platform/Application.h"
 #include "kernel/DrawingState.h"
 #include "platform/Canvas.h"
 #include "platform/ErrorDisplay.h"
@@ -68,7 +69,7 @@ class ProgramStartTest : public QObject {
     InfoPaintBox& box() { return *window->PaintBox; }
 
   private Q_SLOTS:
-    void initTestCase() { InstallGermanKeyNames(); }
+    void initTestCase() { platform::installGermanKeyNames(); }
 
     void init() {
         folder = std::make_unique<ScratchFolder>();

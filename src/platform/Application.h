@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+namespace platform {
+
+// The one application object of the process, made before any window and kept until the
+// program ends. `argc` must outlive it.
+class Application {
+  public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+  private:
+    std::unique_ptr<QApplication> application_;
+};
+
+// Loads Qt's German texts, so that the menus show their shortcuts as "Strg+R". Needs the
+// application object. Without the translation files the key names stay English.
+void installGermanKeyNames();
+
+// The name that message boxes carry in their title.
+void setApplicationName(const std::string& name);
+
+// Dispatches events until the last window is closed or the program asks to quit; returns the
+// loop's exit code.
+int runMessageLoop();
+
+} // namespace platform
