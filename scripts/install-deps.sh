@@ -8,7 +8,7 @@ packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-  xvfb openbox xdotool imagemagick x11-utils
+  xvfb openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev python3-numpy
 )
 
