@@ -44,9 +44,18 @@ QLabel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
     return panel;
 }
 
-// Qt's event handlers must not let an exception through; the platform shows it instead.
+constexpr int kTickInterval = 1;
+// A resting timer still ticks now and then, so that a text changed outside every handler and
+// every tick shows up all the same.
+constexpr int kRestingTickInterval = 1000;
+
+// Qt's event handlers must not let an exception through; the platform shows it instead. A
+// handler may change what the next tick shows, so a resting timer is woken after it.
 template <typename Handler> auto guarded(TGrundfenster* window, Handler handler) {
-    return [window, handler] { platform::runHandler([window, handler] { (window->*handler)(); }); };
+    return [window, handler] {
+        platform::runHandler([window, handler] { (window->*handler)(); });
+        window->wakeTimer();
+    };
 }
 
 } // namespace
@@ -81,8 +90,10 @@ TGrundfenster::TGrundfenster()
 
     Timer = new QTimer(this);
     Timer->setTimerType(Qt::PreciseTimer);
-    Timer->setInterval(1);
-    connect(Timer, &QTimer::timeout, this, guarded(this, &TGrundfenster::OnTimer));
+    Timer->setInterval(kTickInterval);
+    connect(Timer, &QTimer::timeout, this, [this] { platform::runHandler([this] { OnTimer(); }); });
+    client_->installEventFilter(this);
+    GrafikBMP->installEventFilter(this);
     client_->setResizeHandler(guarded(this, &TGrundfenster::OnResize));
     client_->setPaintHandler(guarded(this, &TGrundfenster::OnPaint));
 
@@ -214,30 +225,72 @@ void TGrundfenster::OnPaint() {
 }
 
 void TGrundfenster::OnTimer() {
-    const std::string& title = DrawingState.Title;
-    std::string caption = DrawingState.ProgramName;
-    if (!title.empty()) {
-        caption += ": " + title;
-    }
-    if (caption != caption_) {
-        caption_ = std::move(caption);
-        setWindowTitle(QString::fromStdString(caption_));
+    bool changed = false;
+    if (DrawingState.Title != shownTitle_ || DrawingState.ProgramName != shownProgramName_) {
+        shownTitle_ = DrawingState.Title;
+        shownProgramName_ = DrawingState.ProgramName;
+        std::string caption = shownProgramName_;
+        if (!shownTitle_.empty()) {
+            caption += ": " + shownTitle_;
+        }
+        if (caption != caption_) {
+            caption_ = std::move(caption);
+            setWindowTitle(QString::fromStdString(caption_));
+            changed = true;
+        }
     }
     if (panel2Text_ != DrawingState.StatusLeft) {
         panel2Text_ = DrawingState.StatusLeft;
         Panel2->setText(QString::fromStdString(panel2Text_));
+        changed = true;
     }
     if (panel3Text_ != DrawingState.StatusRight) {
         panel3Text_ = DrawingState.StatusRight;
         Panel3->setText(QString::fromStdString(panel3Text_));
+        changed = true;
     }
     if (Panel1->x() != 0) {
         Panel1->move(0, Panel1->y());
+        changed = true;
     }
+    const MouseRecord seen{MouseX, MouseY, MouseButtons};
     if (HookActive) {
         DrawingState.TimerProc();
         mouseRecorder_.tickSeen();
     }
+    // The hook has now seen this mouse record twice and changed nothing that is shown, so
+    // further ticks would change nothing either until an input, a command or a text changes.
+    const bool quiet =
+        !changed && lastTickMouse_ && *lastTickMouse_ == seen &&
+        MouseRecord{MouseX, MouseY, MouseButtons} == seen && DrawingState.Title == shownTitle_ &&
+        DrawingState.StatusLeft == panel2Text_ && DrawingState.StatusRight == panel3Text_;
+    lastTickMouse_ = seen;
+    if (quiet && !resting_ && Timer->isActive()) {
+        resting_ = true;
+        Timer->setInterval(kRestingTickInterval);
+    }
+}
+
+void TGrundfenster::wakeTimer() {
+    lastTickMouse_.reset();
+    if (resting_) {
+        resting_ = false;
+        Timer->setInterval(kTickInterval);
+    }
+}
+
+bool TGrundfenster::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        wakeTimer();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TGrundfenster::hidePaintBox() {
@@ -281,6 +334,7 @@ void TGrundfenster::keyPressEvent(QKeyEvent* event) {
             platform::runHandler([this, &key] { OnKeyPressed(key); });
         }
     }
+    wakeTimer();
     event->accept();
 }
 

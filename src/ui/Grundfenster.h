@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -24,6 +25,12 @@ class Canvas;
 
 // The main window: menu, drawing area, status bar and the timer that mirrors Title and the
 // status texts and runs the timer hook.
+//
+// The timer ticks every millisecond while anything can change. After a tick that had nothing
+// to show and whose hook saw the same mouse record as on the tick before and changed no text,
+// it rests (ticks about once a second) until a mouse event over the drawing area, a key, or
+// any handler the window runs wakes it. This relies on the timer hook being a function of the
+// mouse record and of state that only handlers and the hook itself change, as TrackMouse is.
 class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     Q_OBJECT
 
@@ -89,9 +96,16 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
 
     MouseRecorder& mouseRecorder() { return mouseRecorder_; }
 
+    // Brings a resting timer back to ticking every millisecond; does nothing otherwise, and
+    // never starts a timer that has been stopped.
+    void wakeTimer();
+    bool isTimerResting() const { return resting_; }
+
   protected:
     // Every key reaches the form first: no control of the window takes the keyboard focus.
     void keyPressEvent(QKeyEvent* event) override;
+    // Mouse events over the drawing area wake the timer before they are recorded.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void OnCreate();
@@ -105,4 +119,17 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     std::string caption_;
     std::string panel2Text_;
     std::string panel3Text_ = " ";
+
+    struct MouseRecord {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t buttons = 0;
+        bool operator==(const MouseRecord&) const = default;
+    };
+    // What the last tick's caption was made of, and the mouse record its hook saw (none right
+    // after a wake-up, so that the hook always sees a new state twice before the timer rests).
+    std::string shownTitle_;
+    std::string shownProgramName_;
+    std::optional<MouseRecord> lastTickMouse_;
+    bool resting_ = false;
 };
