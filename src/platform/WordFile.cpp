@@ -22,11 +22,21 @@ namespace {
 // mapped file stays resident.
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
-// A row of a spectrum image is about 1.5 KB. For blocks of that size plain 16-byte moves are
-// several times faster than the C library's memcpy on some processors (see
+// A row of a spectrum image is about 1.5 KB. For blocks of that size plain 16-byte moves, four
+// at a time, are several times faster than the C library's memcpy on some processors (see
 // docs/performance.md), and the compiler would turn a simple loop back into a memcpy call.
 void copyBytes(char* to, const char* from, std::size_t count) {
 #if defined(__SSE2__)
+    for (; count >= 64; count -= 64, to += 64, from += 64) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), second);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), third);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), fourth);
+    }
     for (; count >= 16; count -= 16, to += 16, from += 16) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
