@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Measurements of the running program on a private X display (Xvfb with openbox): start-up
 time against a minimal Qt window, CPU time and timer ticks while idle and while the pointer
-moves in the calibrated state, and peak resident memory after an evaluation run on the largest
-images. Prints one JSON object per figure.
+moves in the calibrated state (against a window with an empty 1 ms timer), and peak resident
+memory after an evaluation run on the largest images. Prints one JSON object per figure.
 
 usage: desktop_measurements.py BUILD_FOLDER DATA_FOLDER
 """
@@ -199,6 +199,19 @@ def idle_and_moving(display, name, argv, folder, with_ticks):
         program.close()
 
 
+def idle_empty_timer(display, build):
+    """The same kind of window with nothing but an empty 1 ms timer: what idling costs when
+    the timer never rests."""
+    program = Program(display, [os.path.join(build, "bench", "minimal_window"), "ticking"],
+                      build)
+    try:
+        time.sleep(QUIET_BEFORE_MEASURING)
+        emit("idle/empty-1ms-timer",
+             **program.measure(lambda: time.sleep(MEASURE_SECONDS), with_ticks=False))
+    finally:
+        program.close()
+
+
 def first_frame_ms(display, argv):
     started = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
     result = subprocess.run(argv, env=display.environment(), capture_output=True, text=True,
@@ -240,6 +253,7 @@ def main():
         try:
             startup(display, build)
             sample = os.path.join(data, "sample")
+            idle_empty_timer(display, build)
             idle_and_moving(display, "spektrum", [os.path.join(build, "spektrum")], sample, False)
             idle_and_moving(display, "probe", [os.path.join(build, "bench", "spektrum-probe"),
                                                "ticks"], sample, True)
