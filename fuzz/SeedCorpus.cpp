@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz targets into the folder given as the only argument: small
 // files cut from the sample data, and hand-made files for the variants the sample data do not
-// show. One subfolder per target: pic, bmp, text.
+// show. One subfolder per target: pic, bmp, text, clipboard.
 
 #include "PicFileWriter.h"
 #include "SampleData.h"
@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -147,12 +148,13 @@ void writeBmpSeeds(const fs::path& samples, const fs::path& folder) {
         platform::Bitmap::fromImage(crop.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
     platform::saveBmp(*monochromeCrop, (folder / "background-1bit.bmp").string());
 
-    // 4 × 2 pixels, 8 bits, run-length coded: a run, a literal run, end of line, end of picture.
-    const std::string rle8Pixels =
-        std::string("\x02\x10\x00\x02\x20\x30\x00\x00", 8) + std::string("\x04\x40\x00\x01", 4);
+    // 4 × 2 pixels, 8 bits, run-length coded: two runs and an end of line, then four pixels
+    // given one by one and the end of the picture.
+    const std::string rle8Pixels("\x02\x10\x02\x20\x00\x00\x00\x04\x30\x40\x50\x60\x00\x01", 14);
     writeBytes(folder / "rle8.bmp",
                bmpFile(infoHeader(4, 2, 8, 1, 256) + greyTable(256), rle8Pixels));
-    const std::string rle4Pixels = std::string("\x04\x12\x00\x00\x04\x34\x00\x01", 8);
+    // The same in 4 bits: a run of alternating 1 and 2, end of line, 3 and 4, end of picture.
+    const std::string rle4Pixels("\x04\x12\x00\x00\x04\x34\x00\x01", 8);
     writeBytes(folder / "rle4.bmp",
                bmpFile(infoHeader(4, 2, 4, 2, 16) + greyTable(16), rle4Pixels));
     std::string masks;
@@ -212,7 +214,8 @@ void writeClipboardSeeds(const fs::path& samples, const fs::path& folder) {
     writeBytes(folder / "monochrome.bmp",
                '\x01' + pictureFileBytes(crop.convertToFormat(QImage::Format_Mono), "BMP"));
     writeBytes(folder / "argb32", rawPicture(QImage::Format_ARGB32, 5, 3, "\x10\x80\xF0\x40"));
-    writeBytes(folder / "indexed8", rawPicture(QImage::Format_Indexed8, 7, 2, "\x03\x00\xFF\x7F"));
+    writeBytes(folder / "indexed8",
+               rawPicture(QImage::Format_Indexed8, 7, 2, std::string("\x03\x00\xFF\x7F", 4)));
     writeBytes(folder / "mono",
                rawPicture(QImage::Format_Mono, 9, 4, std::string("\x01\xAA\x55", 3)));
     writeBytes(folder / "text", std::string("\x03\x00Messwerte vom Ostrand", 23));
