@@ -146,6 +146,15 @@ class Program:
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
+    def cpu_seconds_of_threads(self):
+        """The same from the scheduler's nanosecond counts of the live threads, finer than the
+        10 ms steps of /proc/PID/stat."""
+        total = 0
+        for thread in os.listdir(f"/proc/{self.process.pid}/task"):
+            with open(f"/proc/{self.process.pid}/task/{thread}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        return total / 1e9
+
     def status_value(self, key):
         with open(f"/proc/{self.process.pid}/status") as status:
             for line in status:
@@ -159,12 +168,15 @@ class Program:
         return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
 
     def measure(self, action, with_ticks):
-        before_cpu, before = self.cpu_seconds(), time.monotonic()
+        before_cpu, before_threads = self.cpu_seconds(), self.cpu_seconds_of_threads()
+        before = time.monotonic()
         before_ticks = self.tick_counts() if with_ticks else None
         action()
         after_ticks = self.tick_counts() if with_ticks else None
         seconds = time.monotonic() - before
         figures = {"cpu_percent": 100.0 * (self.cpu_seconds() - before_cpu) / seconds,
+                   "cpu_percent_schedstat":
+                       100.0 * (self.cpu_seconds_of_threads() - before_threads) / seconds,
                    "seconds": seconds}
         if with_ticks:
             moves = after_ticks["moves"] - before_ticks["moves"]

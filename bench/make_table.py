@@ -68,7 +68,8 @@ def rows(f):
                ratio(tick, empty), "")
     bare = f["idle/empty-1ms-timer"]["cpu_percent"]
     idle, moving = f["idle/spektrum"], f["moving/spektrum"]
-    yield ("Idle 10 s, calibrated, CPU of one core", percent(idle["cpu_percent"]),
+    yield ("Idle 10 s, calibrated, CPU of one core (finer, from schedstat)",
+           f"{percent(idle['cpu_percent'])} ({idle['cpu_percent_schedstat']:.3f} %)",
            "window with an empty 1 ms timer", percent(bare), ratio(idle["cpu_percent"], bare),
            "≤ 0.5 %")
     yield ("Pointer moving 10 s, CPU of one core", percent(moving["cpu_percent"]),
