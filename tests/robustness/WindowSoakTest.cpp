@@ -46,12 +46,12 @@ namespace {
 constexpr int kDefaultSeconds = 3;
 constexpr int kSliceMilliseconds = 500;
 constexpr int kEventMilliseconds = 2;
-constexpr int kStartMilliseconds = 700;
+constexpr int kStartMilliseconds = 500;
 constexpr long long kMegabyte = 1024 * 1024;
-// Growth allowed after the warm-up: room for caches that settle late, less than what a
-// screen-sized bitmap (800 × 600 on the offscreen screen) lost on every "Start" adds up to in
-// the shortest run.
-constexpr long long kAllowedGrowth = 4 * kMegabyte;
+// Growth allowed after the warm-up. Once every command has run once, memory stays flat to a
+// few KiB; a screen-sized bitmap (800 × 600 on the offscreen screen, 1.9 MB) lost on every
+// "Start" goes beyond this after two of them.
+constexpr long long kAllowedGrowth = 2 * kMegabyte;
 
 int timerHookCalls = 0;
 int startsCompleted = 0;
@@ -125,6 +125,22 @@ class RestlessUser {
     void start() { QTest::keyClick(&window_, Qt::Key_R, Qt::ControlModifier); }
     void moveOnce() { QTest::mouseMove(drawing(), QPoint(pick(0, 99), pick(0, 99))); }
 
+    // Each command once (the two switches twice, so that they end where they began), so that
+    // what the program makes only the first time is made during the warm-up.
+    void everythingOnce() {
+        for (int time = 0; time < 2; ++time) {
+            window_.farbigItem->trigger();
+            QTest::keyClick(&window_, Qt::Key_B, Qt::ControlModifier);
+        }
+        QTest::keyClick(&window_, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(&window_, Qt::Key_F1);
+        QTest::keyClick(&window_, 'a');
+        QTest::mousePress(drawing(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::mouseRelease(drawing(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::keyClick(&window_, Qt::Key_L, Qt::ControlModifier);
+        start();
+    }
+
   private:
     QWidget* drawing() {
         return window_.GrafikBMP->isVisible() ? static_cast<QWidget*>(window_.GrafikBMP)
@@ -189,7 +205,7 @@ class WindowSoakTest : public QObject {
         connect(&events, &QTimer::timeout, [&user] { user.act(); });
         QTimer starts;
         connect(&starts, &QTimer::timeout, [&user] { user.start(); });
-        user.start();
+        user.everythingOnce();
         events.start(kEventMilliseconds);
         starts.start(kStartMilliseconds);
 
