@@ -11,6 +11,8 @@ packages=(
   xvfb openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev python3-numpy
 )
+# Packages only one caller needs, given as arguments (fuzz/run.sh: clang and libFuzzer).
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
