@@ -25,9 +25,16 @@ constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 // A row of a spectrum image is about 1.5 KB. For blocks of that size plain 16-byte moves, four
 // at a time, are several times faster than the C library's memcpy on some processors (see
 // docs/performance.md), and the compiler would turn a simple loop back into a memcpy call.
+// Asking for the bytes a row or so ahead keeps the copy from waiting for memory at every page
+// boundary, where the processor's own prefetching stops.
 void copyBytes(char* to, const char* from, std::size_t count) {
 #if defined(__SSE2__)
+    constexpr std::uintptr_t kPrefetchDistance = 2048;
     for (; count >= 64; count -= 64, to += 64, from += 64) {
+        // Formed as a number: the address may lie past the mapping, which a prefetch ignores.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(from) +
+                                                   kPrefetchDistance),
+                     _MM_HINT_T0);
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
         const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
