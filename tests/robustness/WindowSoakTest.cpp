@@ -13,6 +13,7 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/FileDialogs.h"
 #include "platform/ProgramEnd.h"
+#include "ui/EingabeDialog.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -230,6 +231,7 @@ class WindowSoakTest : public QObject {
 
         window.reset();
         Grundfenster = nullptr;
+        EingabeDialog = nullptr; // went with the window, which owned it
         platform::runEndSteps();
         platform::setErrorSink({});
         platform::setProgramExit({});
