@@ -1,7 +1,8 @@
-// A whole evaluation run, drawing included, against reading its two images alone, on the
-// sample data and on two images of the largest size. Drawing must not dominate.
+// A whole evaluation run, drawing included, against reading its two images alone, timed in
+// pairs, on the sample data and on two images of the largest size. Drawing must not dominate.
 
 #include "bench_data.h"
+#include "paired_timing.h"
 #include "screen_window.h"
 
 #include "app/Evaluation.h"
@@ -45,25 +46,23 @@ class RunInFolder {
     std::filesystem::path previous_;
 };
 
-void EvaluateBench(benchmark::State& state, const std::string& images) {
+void EvaluationBench(benchmark::State& state, const std::string& images) {
     RunInFolder run(images);
-    for (auto _ : state) {
-        // Each run adds 3 to LineHeight; start every run from the window's line height.
-        DrawingState.LineHeight = 15;
-        Evaluate();
-        benchmark::DoNotOptimize(Profile2);
-    }
+    RunPaired(
+        state,
+        [] {
+            // Each run adds 3 to LineHeight; start every run from the window's line height.
+            DrawingState.LineHeight = 15;
+            Evaluate();
+            benchmark::DoNotOptimize(Profile2);
+        },
+        [] {
+            ReadSpectrum("randlin1.pic", Profile1);
+            ReadSpectrum("randlin2.pic", Profile2);
+            benchmark::DoNotOptimize(Profile2);
+        });
     if (!EvaluationDone || !DrawingState.StatusLeft.empty()) {
         state.SkipWithError("the evaluation run did not read both images");
-    }
-}
-
-void ReadBothBench(benchmark::State& state, const std::string& images) {
-    RunInFolder run(images);
-    for (auto _ : state) {
-        ReadSpectrum("randlin1.pic", Profile1);
-        ReadSpectrum("randlin2.pic", Profile2);
-        benchmark::DoNotOptimize(Profile2);
     }
 }
 
@@ -74,12 +73,12 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     dataFolder = std::filesystem::absolute(BenchDataFolder(argc, argv)).string();
-    for (const char* images : {"sample", "largest"}) {
-        benchmark::RegisterBenchmark((std::string("Evaluate/") + images).c_str(), EvaluateBench,
-                                     std::string(images));
-        benchmark::RegisterBenchmark((std::string("ReadBoth/") + images).c_str(), ReadBothBench,
-                                     std::string(images));
-    }
+    benchmark::RegisterBenchmark("Evaluation/largest", EvaluationBench, std::string("largest"))
+        ->UseManualTime()
+        ->Iterations(4);
+    benchmark::RegisterBenchmark("Evaluation/sample", EvaluationBench, std::string("sample"))
+        ->UseManualTime()
+        ->Iterations(100);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Turns the results of one bench/run.sh into one Markdown table, every figure beside the
-baseline it was measured against in the same run. A Google Benchmark figure is the fastest of
-its repetitions, which ran interleaved with its baseline's: other work on the machine only ever
-adds time.
+baseline it was measured against in the same run.
+
+Reading and the evaluation run are timed in pairs with their baselines (paired_timing.h); their
+figures are the medians over all repetitions of each repetition's medians. Timer ticks are the
+fastest of their repetitions, which ran interleaved with the empty tick's: at that scale other
+work on the machine only ever adds time.
 
 usage: make_table.py RESULTS_FOLDER
   RESULTS_FOLDER holds Google Benchmark JSON files (*.json) and JSON lines (*.jsonl) written by
@@ -11,6 +14,7 @@ usage: make_table.py RESULTS_FOLDER
 import glob
 import json
 import os
+import statistics
 import sys
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -18,12 +22,21 @@ UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 def load(folder):
     figures = {}
+    paired = {}
     for path in glob.glob(os.path.join(folder, "*.json")):
         with open(path) as results:
             for run in json.load(results)["benchmarks"]:
-                if run["run_type"] == "iteration":
+                if run["run_type"] != "iteration":
+                    continue
+                name = run["run_name"].split("/iterations:")[0]
+                if "ratio" in run:
+                    paired.setdefault(name, []).append(run)
+                else:
                     time_ms = run["real_time"] * UNIT_TO_MS[run["time_unit"]]
-                    figures[run["run_name"]] = min(time_ms, figures.get(run["run_name"], time_ms))
+                    figures[name] = min(time_ms, figures.get(name, time_ms))
+    for name, runs in paired.items():
+        figures[name] = {key: statistics.median(run[key] for run in runs)
+                         for key in ("figure_ms", "baseline_ms", "ratio")}
     for path in glob.glob(os.path.join(folder, "*.jsonl")):
         with open(path) as lines:
             for line in lines:
@@ -50,17 +63,18 @@ def ratio(figure, baseline):
 
 def rows(f):
     for size, label in (("largest", "765 × 65535, 100 MB"), ("small", "600 × 400")):
-        reader = f[f"ReadSpectrum/{size}"]
-        floor = f[f"Floor/{size}"]
+        reading = f[f"Reading/{size}"]
+        reader = reading["figure_ms"]
         numpy = f[f"numpy/{size}"]["median_ms"]
         target = "≤ 1.3×" if size == "largest" else ""
-        yield (f"ReadSpectrum, {label}", ms(reader), "floor: mmap + plain column sum", ms(floor),
-               ratio(reader, floor), target)
+        yield (f"ReadSpectrum, {label}", ms(reader), "floor: mmap + plain column sum",
+               ms(reading["baseline_ms"]), f"{reading['ratio']:.2f}×", target)
         yield ("", "", "NumPy fromfile + sum(axis=0)", ms(numpy), ratio(reader, numpy), "")
     for images, label in (("largest", "two 765 × 65535 images"), ("sample", "sample data")):
-        run, reads = f[f"Evaluate/{images}"], f[f"ReadBoth/{images}"]
-        yield (f"Evaluate with drawing, {label}", ms(run), "its two ReadSpectrum calls",
-               ms(reads), ratio(run, reads), "drawing must not dominate")
+        run = f[f"Evaluation/{images}"]
+        yield (f"Evaluate with drawing, {label}", ms(run["figure_ms"]),
+               "its two ReadSpectrum calls", ms(run["baseline_ms"]), f"{run['ratio']:.2f}×",
+               "drawing must not dominate")
     empty = f["Tick/empty"]
     for name, label in (("still", "texts unchanged"), ("moving", "texts changed")):
         tick = f[f"Tick/TrackMouse-{name}"]

@@ -1,8 +1,10 @@
 // ReadSpectrum against the floor of reading a PIC image: one mapping of the whole file and a
-// plain column sum. Both read from the page cache; the result is checked to agree first.
+// plain column sum, timed in pairs. Both read from the page cache; the results are checked to
+// agree first.
 
 #include "bench_data.h"
 #include "column_sum_floor.h"
+#include "paired_timing.h"
 
 #include "app/SpectrumReader.h"
 
@@ -31,23 +33,21 @@ void ExpectReaderAgreesWithFloor(const std::string& fileName) {
     }
 }
 
-void ReadSpectrumBench(benchmark::State& state, const std::string& size) {
+void ReadingBench(benchmark::State& state, const std::string& size) {
     const std::string fileName = imageOf(size);
     ExpectReaderAgreesWithFloor(fileName);
     Profile profile{};
-    for (auto _ : state) {
-        ReadSpectrum(fileName, profile);
-        benchmark::DoNotOptimize(profile);
-    }
-}
-
-void FloorBench(benchmark::State& state, const std::string& size) {
-    const std::string fileName = imageOf(size);
     Profile means{};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FloorColumnMeans(fileName, means.data()));
-        benchmark::DoNotOptimize(means);
-    }
+    RunPaired(
+        state,
+        [&] {
+            ReadSpectrum(fileName, profile);
+            benchmark::DoNotOptimize(profile);
+        },
+        [&] {
+            benchmark::DoNotOptimize(FloorColumnMeans(fileName, means.data()));
+            benchmark::DoNotOptimize(means);
+        });
 }
 
 } // namespace
@@ -55,12 +55,12 @@ void FloorBench(benchmark::State& state, const std::string& size) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     dataFolder = BenchDataFolder(argc, argv);
-    for (const char* size : {"largest", "small"}) {
-        benchmark::RegisterBenchmark((std::string("ReadSpectrum/") + size).c_str(),
-                                     ReadSpectrumBench, std::string(size));
-        benchmark::RegisterBenchmark((std::string("Floor/") + size).c_str(), FloorBench,
-                                     std::string(size));
-    }
+    benchmark::RegisterBenchmark("Reading/largest", ReadingBench, std::string("largest"))
+        ->UseManualTime()
+        ->Iterations(8);
+    benchmark::RegisterBenchmark("Reading/small", ReadingBench, std::string("small"))
+        ->UseManualTime()
+        ->Iterations(1000);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

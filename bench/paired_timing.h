@@ -1,0 +1,12 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+// Times `figure` and `baseline` alternately, once each per iteration and in turns first, so
+// that the two meet the same load on a busy machine. Reports as counters of `state` the
+// medians "figure_ms" and "baseline_ms" and "ratio", the median of the iterations' ratios.
+// The benchmark's own time is the figure's (register it with UseManualTime()).
+void RunPaired(benchmark::State& state, const std::function<void()>& figure,
+               const std::function<void()>& baseline);
