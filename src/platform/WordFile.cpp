@@ -2,10 +2,13 @@
 
 #include "Errors.h"
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +55,53 @@ void copyBytes(char* to, const char* from, std::size_t count) {
     std::memcpy(to, from, count);
 }
 
+// A mapped file that another program cuts short while it is being read raises SIGBUS on the
+// pages that are gone. While a row is copied out of a mapping, the handler puts a page of
+// zeros in place of a missing one and marks the read, which then fails with a read error.
+struct MappedRead {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    volatile std::sig_atomic_t fileShrank = 0;
+};
+std::atomic<MappedRead*> currentMappedRead{nullptr};
+struct sigaction previousBusErrorAction {};
+std::uintptr_t pageSize = 4096;
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    MappedRead* read = currentMappedRead.load(std::memory_order_relaxed);
+    const auto* address = static_cast<const char*>(info->si_addr);
+    if (read != nullptr && address >= read->begin && address < read->end) {
+        void* page =
+            reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(pageSize - 1));
+        if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            read->fileShrank = 1;
+            return;
+        }
+    }
+    if ((previousBusErrorAction.sa_flags & SA_SIGINFO) != 0) {
+        previousBusErrorAction.sa_sigaction(signal, info, context);
+    } else if (previousBusErrorAction.sa_handler != SIG_DFL &&
+               previousBusErrorAction.sa_handler != SIG_IGN) {
+        previousBusErrorAction.sa_handler(signal);
+    } else {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+}
+
+void installBusErrorHandler() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousBusErrorAction);
+    });
+}
+
 } // namespace
 
 WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
@@ -62,6 +112,7 @@ WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
     struct stat status {};
     if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         const auto size = static_cast<std::size_t>(status.st_size);
+        installBusErrorHandler();
         void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor_, 0);
         if (mapping != MAP_FAILED) {
             mapped_ = static_cast<const char*>(mapping);
@@ -83,7 +134,14 @@ void WordFile::seekWord(std::uint64_t wordIndex) {
 
 void WordFile::readMapped(char* bytes, std::size_t byteCount) {
     const auto offset = static_cast<std::size_t>(position_);
+    MappedRead read{mapped_, mapped_ + mappedSize_};
+    currentMappedRead.store(&read, std::memory_order_relaxed);
     copyBytes(bytes, mapped_ + offset, byteCount);
+    currentMappedRead.store(nullptr, std::memory_order_relaxed);
+    if (read.fileShrank != 0) {
+        throw InOutError("Lesefehler: Die Datei " + quoted(fileName_) +
+                         " ist w\u00E4hrend des Lesens gek\u00FCrzt worden.");
+    }
     if (offset >= releasedUpTo_ + 2 * kReleaseStep) {
         const std::size_t releaseEnd = offset - kReleaseStep - offset % kReleaseStep;
         ::madvise(const_cast<char*>(mapped_) + releasedUpTo_, releaseEnd - releasedUpTo_,

@@ -13,8 +13,8 @@ namespace platform {
 // a copy per row and no system call, and nothing is allocated; pages already read are given
 // back as the reading goes on. Where a file cannot be mapped, or a read reaches beyond the
 // size the file had when it was opened, the words are read with system calls instead, with the
-// same results. A mapped file that another program cuts short while it is being read ends this
-// program with SIGBUS, as with any mapped file.
+// same results. A mapped file that another program cuts short while it is being read raises
+// InOutError for the read that finds its pages gone.
 class WordFile {
   public:
     // Raises InOutError naming the file when it cannot be opened.

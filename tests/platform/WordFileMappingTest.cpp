@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,3 +80,16 @@ TEST_F(WordFileMappingTest, EmptyFileRaisesInOutErrorOnTheFirstWord) {
 }
 
 } // namespace
+
+TEST_F(WordFileMappingTest, FileCutShortWhileMappedRaisesInOutErrorNotACrash) {
+    constexpr std::uint64_t kWords = 512 * 1024;
+    writeFile(fileName, wordBytes(0, kWords));
+    platform::WordFile file(fileName);
+    expectWords(file, 0, 765);
+    std::filesystem::resize_file(fileName, 4096);
+    file.seekWord(kWords / 2);
+    std::vector<std::uint16_t> row(765);
+    EXPECT_THROW(file.read(row.data(), row.size()), platform::InOutError);
+    file.seekWord(0);
+    expectWords(file, 0, 765);
+}
