@@ -195,23 +195,32 @@ void Canvas::textOut(int x, int y, const std::string& text) {
 }
 
 void Canvas::copyRect(int destX, int destY, const Canvas& source, const Rect& sourceRect) {
-    const Rect from = clipped(sourceRect, source.width(), source.height());
+    Rect from = clipped(sourceRect, source.width(), source.height());
+    // Source columns whose destination lies on this surface.
+    const long long shiftX = static_cast<long long>(destX) - sourceRect.left;
+    from.left = static_cast<int>(std::max<long long>(from.left, -shiftX));
+    from.right = static_cast<int>(std::min<long long>(from.right, width() - shiftX));
+    if (from.left >= from.right) {
+        return;
+    }
     // Copying within one surface must read every pixel before it is overwritten.
     const QImage sourcePixels = &source == this ? image().copy() : QImage();
     const QImage& sourceImage = &source == this ? sourcePixels : source.image();
     QImage& pixels = image();
+    const int count = from.right - from.left;
+    const auto firstColumn = static_cast<int>(from.left + shiftX);
     for (int sy = from.top; sy < from.bottom; ++sy) {
-        const int dy = destY + (sy - sourceRect.top);
+        const long long dy = destY + static_cast<long long>(sy - sourceRect.top);
         if (dy < 0 || dy >= height()) {
             continue;
         }
-        const auto* in = reinterpret_cast<const QRgb*>(sourceImage.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(dy));
-        for (int sx = from.left; sx < from.right; ++sx) {
-            const int dx = destX + (sx - sourceRect.left);
-            if (dx >= 0 && dx < width()) {
-                out[dx] = toQRgb(reduced(fromQRgb(in[sx])));
-            }
+        const auto* in = reinterpret_cast<const QRgb*>(sourceImage.constScanLine(sy)) + from.left;
+        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(static_cast<int>(dy))) + firstColumn;
+        if (isMonochrome()) {
+            std::transform(in, in + count, out,
+                           [this](QRgb pixel) { return toQRgb(reduced(fromQRgb(pixel))); });
+        } else {
+            std::copy(in, in + count, out);
         }
     }
     notifyChanged();
