@@ -1,3 +1,4 @@
+#include "support/TestWindow.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
@@ -53,15 +54,8 @@ class CalibrationWindowTest : public QObject {
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder->path());
 
-        DrawingState = DrawingStateRecord{};
-        MouseX = MouseY = MouseButtons = 0;
-        KernelInitialize("/opt/kurs/spektrum");
-        FensterInitialize("/opt/kurs/spektrum");
         ResetEvaluation();
-        window = std::make_unique<TGrundfenster>();
-        Grundfenster = window.get();
-        window->Timer->stop();
-        window->show();
+        window = openTestWindow("/opt/kurs/spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->GrafikinBitmapClick();
         window->PaintBox->hide();

@@ -1,3 +1,4 @@
+#include "support/TestWindow.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -116,14 +117,7 @@ class GrafikCommandsTest : public QObject {
     // A fresh main window of a program called `programName`, bitmap mode off, in colour.
     void openWindow(const std::string& programName) {
         window.reset();
-        DrawingState = DrawingStateRecord{};
-        KernelInitialize("/opt/kurs/" + programName);
-        FensterInitialize("/opt/kurs/" + programName);
-        window = std::make_unique<TGrundfenster>();
-        Grundfenster = window.get();
-        window->Timer->stop();
-        window->resize(800, 600);
-        window->show();
+        window = openTestWindow("/opt/kurs/" + programName);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->PaintBox->hide();
     }

@@ -1,3 +1,4 @@
+#include "support/TestWindow.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -52,19 +53,11 @@ class GrundfensterTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        DrawingState = DrawingStateRecord{};
-        MouseX = MouseY = MouseButtons = 0;
-        KernelInitialize("/opt/kurs.2000/spektrum");
-        FensterInitialize("/opt/kurs.2000/spektrum");
         buttonsSeenByHook.clear();
         startProcCalls = 0;
         errors.clear();
         platform::setErrorSink([this](const std::string& message) { errors.push_back(message); });
-        window = std::make_unique<TGrundfenster>();
-        Grundfenster = window.get();
-        window->Timer->stop();
-        window->resize(800, 600);
-        window->show();
+        window = openTestWindow("/opt/kurs.2000/spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 

@@ -1,3 +1,4 @@
+#include "support/TestWindow.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -75,17 +76,11 @@ class GrundfensterTimerTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        DrawingState = DrawingStateRecord{};
-        MouseX = MouseY = MouseButtons = 0;
-        KernelInitialize("/opt/kurs.2000/spektrum");
-        FensterInitialize("/opt/kurs.2000/spektrum");
         buttonsSeenByHook.clear();
         hookCalls = 0;
         platform::setErrorSink([](const std::string& message) { QFAIL(message.c_str()); });
-        window = std::make_unique<TGrundfenster>();
-        Grundfenster = window.get();
-        window->resize(800, 600);
-        window->show();
+        window = openTestWindow("/opt/kurs.2000/spektrum");
+        window->Timer->start();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->PaintBox->hide();
         DrawingState.TimerProc = positionHook;

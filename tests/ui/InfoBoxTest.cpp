@@ -1,3 +1,4 @@
+#include "support/TestWindow.h"
 #include "ui/InfoBox.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
@@ -59,16 +60,7 @@ class InfoBoxTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        DrawingState = DrawingStateRecord{};
-        KernelInitialize("/opt/kurs/spektrum");
-        FensterInitialize("/opt/kurs/spektrum");
-        // With a text at creation the window enables "Information".
-        DrawingState.InfoText = "Spektrum";
-        window = std::make_unique<TGrundfenster>();
-        Grundfenster = window.get();
-        window->Timer->stop();
-        window->resize(800, 600);
-        window->show();
+        window = openTestWindow("/opt/kurs/spektrum", "Spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(window->Information->isEnabled());
     }
