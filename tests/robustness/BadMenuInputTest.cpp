@@ -4,6 +4,7 @@
 // Each must show its message, keep the drawing, the file names and any existing file as they
 // were, and leave the program able to go on.
 
+#include "support/FileSizeLimit.h"
 #include "TinyDisk.h"
 #include "WriteProtectedFolder.h"
 
@@ -36,7 +37,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -81,23 +81,6 @@ void writeContent(const QString& fileName, const QByteArray& content) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), content.size());
 }
-
-// Holds the process's file size limit down while it lives, so that a write stops part-way.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &former_);
-        rlimit limited = former_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &former_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit former_{};
-};
 
 } // namespace
 

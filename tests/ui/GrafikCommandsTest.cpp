@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestWindow.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
@@ -30,7 +31,6 @@
 #include <set>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -83,23 +83,6 @@ QByteArray bmpHeaderClaiming(std::uint32_t width, std::uint32_t height) {
     bytes.append(16, '\x7F');
     return bytes;
 }
-
-// Holds the process's file size limit down while it lives, so that a write stops part-way.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &former_);
-        rlimit limited = former_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &former_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit former_{};
-};
 
 } // namespace
 
