@@ -25,13 +25,23 @@ std::int32_t SaveCounter = 0;
 std::string SiblingFileName(const std::string& executablePath, const std::string& extension) {
     const auto separator = executablePath.find_last_of("/\\");
     const auto dot = executablePath.rfind('.');
-    const bool hasThreeLetterExtension =
-        dot != std::string::npos && (separator == std::string::npos || dot > separator) &&
-        executablePath.size() - dot == 4;
+    const bool hasThreeLetterExtension = dot != std::string::npos &&
+                                         (separator == std::string::npos || dot > separator) &&
+                                         executablePath.size() - dot == 4;
     if (hasThreeLetterExtension) {
         return executablePath.substr(0, executablePath.size() - 3) + extension;
     }
     return executablePath + "." + extension;
+}
+
+platform::Bitmap::Format DrawingFormat() {
+    return DrawingState.ColorMode ? platform::Bitmap::Format::Color32
+                                  : platform::Bitmap::Format::Monochrome;
+}
+
+void RenewScreenBitmap() {
+    ScreenBitmap = std::make_unique<platform::Bitmap>(DrawingState.ScreenWidth,
+                                                      DrawingState.ScreenHeight, DrawingFormat());
 }
 
 void FensterInitialize(const std::string& executablePath) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/Bitmap.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace platform {
-class Bitmap;
-}
 class TGrundfenster;
 
 // The window module's program-wide state.
@@ -32,6 +31,12 @@ extern std::string TextFileName;
 extern std::string SaveFileName;
 extern std::string LoadFileName;
 extern std::int32_t SaveCounter;
+
+// The bitmap format of the drawing: monochrome exactly when ColorMode is off.
+platform::Bitmap::Format DrawingFormat();
+// Makes a new, blank ScreenBitmap of the screen's size in the drawing's format; the one held
+// before is released.
+void RenewScreenBitmap();
 
 // Module start: runs after KernelInitialize, before any form is made.
 void FensterInitialize(const std::string& executablePath);

@@ -24,11 +24,6 @@ constexpr int kVerticalScrollPosition = 0;
 
 constexpr std::size_t kProposalStemLength = 7;
 
-platform::Bitmap::Format drawingFormat() {
-    return DrawingState.ColorMode ? platform::Bitmap::Format::Color32
-                                  : platform::Bitmap::Format::Monochrome;
-}
-
 bool containsProgramName(const std::string& fileName) {
     const std::string& programName = DrawingState.ProgramName;
     return !programName.empty() && fileName.find(programName) != std::string::npos;
@@ -66,8 +61,7 @@ void TGrundfenster::farbigItemClick() {
     DrawingState.ColorMode = !DrawingState.ColorMode;
     ApplyColorMode();
     if (BitmapCreated) {
-        ScreenBitmap = std::make_unique<platform::Bitmap>(
-            DrawingState.ScreenWidth, DrawingState.ScreenHeight, drawingFormat());
+        RenewScreenBitmap();
         GrafikBMP->setPictureFrom(*ScreenBitmap);
     }
     DrawingState.Canvas = BitmapMode ? &GrafikBMP->canvas() : &formCanvas();
@@ -113,7 +107,7 @@ void TGrundfenster::GrafikspeichernClick() {
         return;
     }
     {
-        platform::Bitmap drawing(clientWidth(), clientHeight(), drawingFormat());
+        platform::Bitmap drawing(clientWidth(), clientHeight(), DrawingFormat());
         drawing.canvas().copyRect(0, 0, *DrawingState.Canvas,
                                   {kHorizontalScrollPosition, kVerticalScrollPosition,
                                    kHorizontalScrollPosition + clientWidth(),

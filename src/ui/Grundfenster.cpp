@@ -365,10 +365,7 @@ void TGrundfenster::GrafikinBitmapClick() {
     BMP2Clpbrd->setEnabled(true);
     ClpBrd2BMP->setEnabled(ClipboardUsed);
     if (!BitmapCreated) {
-        ScreenBitmap = std::make_unique<platform::Bitmap>(
-            DrawingState.ScreenWidth, DrawingState.ScreenHeight,
-            DrawingState.ColorMode ? platform::Bitmap::Format::Color32
-                                   : platform::Bitmap::Format::Monochrome);
+        RenewScreenBitmap();
         GrafikBMP->setPictureFrom(*ScreenBitmap);
         const int copiedHeight = clientHeight() - Panel2->height() - 3;
         GrafikBMP->canvas().copyRect(0, 0, formCanvas(), {0, 0, clientWidth(), copiedHeight});
