@@ -121,5 +121,6 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
     }
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
+    platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
     return StartAndRunProgram(executablePath);
 }

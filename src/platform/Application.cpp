@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -18,6 +19,15 @@ void installGermanKeyNames() {
         // From here on the application object owns it.
         QCoreApplication::installTranslator(translator.release());
     }
+}
+
+void setDesktopIdentity(const std::string& desktopFileName) {
+    QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/spektrum-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
 }
 
 void setApplicationName(const std::string& name) {

@@ -24,6 +24,10 @@ class Application {
 // application object. Without the translation files the key names stay English.
 void installGermanKeyNames();
 
+// Tells the desktop which entry the windows belong to (`desktopFileName` without ".desktop")
+// and gives them the program's icon. Needs the application object.
+void setDesktopIdentity(const std::string& desktopFileName);
+
 // The name that message boxes carry in their title.
 void setApplicationName(const std::string& name);
 
