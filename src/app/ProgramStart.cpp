@@ -3,6 +3,7 @@
 #include "Calibration.h"
 #include "CommandLine.h"
 #include "Evaluation.h"
+#include "SampleDataOffer.h"
 #include "Version.h"
 
 #include "kernel/DrawingState.h"
@@ -40,7 +41,7 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::runEndSteps();
         return 1;
     }
-    return RunMessageLoop(*mainWindow);
+    return RunMessageLoop(*mainWindow, executablePath);
 }
 
 // Answers a call that needs no window; returns the exit code, or nothing when the window
@@ -99,8 +100,10 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     DrawingState.TimerProc = TrackMouse;
 }
 
-int RunMessageLoop(TGrundfenster& mainWindow) {
+int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath) {
     mainWindow.showMaximized();
+    // Over the shown window, before the loop: the start-up text stays on screen behind it.
+    OfferSampleData(&mainWindow, executablePath);
     const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
