@@ -30,10 +30,11 @@ rm -f "$build"/spektrum_*.deb
 deb=$(ls "$build"/spektrum_*.deb)
 
 # Info tags are allowed; errors and warnings are not (the README lists the info tags).
-report=$(lintian --info "$deb" || true)
+status=0
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>/dev/null) || status=$?
 [ -n "$report" ] && echo "$report"
-if grep -q '^[EW]:' <<<"$report"; then
-  echo "lintian reports errors or warnings for $deb" >&2
+if [ "$status" -ne 0 ]; then
+  echo "lintian reports errors or warnings for $deb (or could not check it: status $status)" >&2
   exit 1
 fi
 echo "$deb"

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ProgramStart.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -61,6 +63,16 @@ TEST(CommandLineTexts, HelpListsEveryOptionInLinesOfATerminal) {
         // Umlauts take two bytes each; 80 columns is the terminal's width.
         EXPECT_LE(line.size(), 84u) << line;
     }
+}
+
+TEST(CommandLineTexts, VersionIsTheOneTheInformationBoxShows) {
+    const std::string version = VersionText();
+    ASSERT_TRUE(version.starts_with("spektrum "));
+    const std::string number = version.substr(9, version.find('\n') - 9);
+    EXPECT_FALSE(number.empty());
+    EXPECT_NE(std::string(kInformationText).find("& Version " + number + " vom "),
+              std::string::npos)
+        << kInformationText;
 }
 
 } // namespace
