@@ -28,8 +28,11 @@ tally() {
 }
 
 scripts/install-deps.sh test
+# ccache, where it is installed, makes the three builds (release, sanitizers, package) cheaper.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSPEKTRUM_BUILD_TESTS=ON \
-  -DSPEKTRUM_WARNINGS_AS_ERRORS=ON
+  -DSPEKTRUM_WARNINGS_AS_ERRORS=ON "${launcher[@]}"
 cmake --build build -j "$jobs"
 release=0
 run_ctest "$logs/release" --test-dir build || release=$?
@@ -37,7 +40,7 @@ run_ctest "$logs/release" --test-dir build || release=$?
 # A sanitizer report ends the test that caused it with a failure. The end-to-end tests ran
 # above and are not repeated here.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSPEKTRUM_BUILD_TESTS=ON -DSPEKTRUM_SANITIZE=ON \
-  -DSPEKTRUM_WARNINGS_AS_ERRORS=ON
+  -DSPEKTRUM_WARNINGS_AS_ERRORS=ON "${launcher[@]}"
 cmake --build build-asan -j "$jobs"
 sanitized=0
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \

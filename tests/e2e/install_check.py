@@ -126,6 +126,15 @@ def run_from_menu(root, exec_line, work):
         session.key("ctrl+c")
         code = app.wait_for_exit()
         assert code == 0, f"exit code {code}; output:\n{app.output()}"
+        # `spektrum ORDNER` from elsewhere works in that folder: no offer, the same evaluation.
+        with RunningProgram(session, executable, home, arguments=[copied], HOME=home) as again:
+            again.wait_for_main_window()
+            session.key("ctrl+r")
+            poll(lambda: count_grey(again.drawing_area().crop(0, 40, 600, 240)) > 600 * 240 // 2
+                 or "the background picture is not drawn", "the evaluation in the folder named")
+            assert len(again.windows()) == 1, "an offer of sample data in a folder that holds spectra"
+            session.key("ctrl+c")
+            assert again.wait_for_exit() == 0, f"output:\n{again.output()}"
     assert sorted(os.listdir(os.path.join(root, "usr/share/spektrum/beispiel"))) == sorted(SAMPLE_FILES), \
         "the program wrote into the installed data"
 

@@ -11,13 +11,14 @@ STATUS_BAR_HEIGHT = 22
 
 
 class RunningProgram:
-    def __init__(self, session, executable, folder, **environment):
-        """`environment`: variables to set for the program besides the session's."""
+    def __init__(self, session, executable, folder, arguments=(), **environment):
+        """Starts `executable` with `arguments` in `folder`; `environment`: variables to set for
+        the program besides the session's."""
         self.session = session
         self.folder = folder
         self.log_path = os.path.join(folder, "program-output.txt")
         with open(self.log_path, "wb") as log:
-            self.process = start_child([executable], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+            self.process = start_child([executable, *arguments], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
                                        env=session.environment(QT_QPA_PLATFORM="xcb", **environment))
         self.window = None
         self.client = None  # (left, top, width, height) on the screen
