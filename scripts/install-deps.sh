@@ -11,7 +11,7 @@ set -euo pipefail
 # Building the program and its sample data, and what it needs to look as it does.
 run=(
   cmake g++ make
-  qt6-base-dev libgl-dev
+  qt6-base-dev
   qt6-translations-l10n
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 )

@@ -28,5 +28,8 @@ int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath)
 // during start-up is shown, the end steps run and the result is 1.
 int StartAndRunProgram(const std::string& executablePath);
 
-// The whole program for the executable at `executablePath`; returns the process's exit code.
+// The whole program for the executable at `executablePath`: the command line first (--help,
+// --version and a faulty call end there, before anything needs a display; a folder named
+// becomes the working folder), then the application object and the start. Returns the
+// process's exit code.
 int RunProgram(int argc, char** argv, const std::string& executablePath);
