@@ -91,13 +91,26 @@ def check_version_without_display(executable):
         f"spektrum --version without a display: exit code {result.returncode}, output {result.stdout!r}"
 
 
+def check_window_identity(session, window, entry):
+    """The window carries the program's icon, and its class is the one the desktop entry names,
+    by which an X11 desktop matches the window to the entry (Wayland takes the desktop file
+    name that the program sets)."""
+    icon = session.run(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], check=False)
+    assert "_NET_WM_ICON = " in icon, "the window has no icon"
+    window_class = session.run(["xprop", "-id", str(window), "WM_CLASS"], check=False)
+    expected = entry.get("StartupWMClass")
+    assert expected and f'"{expected}"' in window_class, \
+        f"StartupWMClass={expected}, but the window has {window_class.strip()}"
+
+
 def count_grey(image):
     """Pixels of a grey between black and white: the background picture, not the text."""
     d = image.data
     return sum(1 for i in range(0, len(d), 3) if d[i] == d[i + 1] == d[i + 2] and 30 < d[i] < 225)
 
 
-def run_from_menu(root, exec_line, work):
+def run_from_menu(root, entry, work):
+    exec_line = entry["Exec"]
     command = shlex.split(exec_line)
     executable = os.path.join(root, "usr/bin", command[0])
     assert len(command) == 1 and os.access(executable, os.X_OK), f"Exec={exec_line} is not the installed program"
@@ -113,6 +126,7 @@ def run_from_menu(root, exec_line, work):
         session.key("Return")
         app.wait_for_main_window()
         assert app.caption() == "spektrum", f'caption "{app.caption()}"'
+        check_window_identity(session, app.window, entry)
         poll(lambda: app.drawing_area().count_darker_than(300) > 1000 or "hardly any dark pixels",
              "the start-up text of the installed program")
         copied = os.path.join(home, PROPOSED_FOLDER)
@@ -154,7 +168,7 @@ def main():
             entry = read_desktop_entry(os.path.join(root, f"usr/share/applications/{DESKTOP_ID}.desktop"))
             check_desktop_entry(entry)
             check_version_without_display(os.path.join(root, "usr/bin/spektrum"))
-            run_from_menu(root, entry["Exec"], work)
+            run_from_menu(root, entry, work)
     except AssertionError as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
