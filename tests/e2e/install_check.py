@@ -2,8 +2,9 @@
 """Builds the Debian package (scripts/build-package.sh, which fails on a lintian error or
 warning), unpacks it into a scratch root and checks what a school's admin and a pupil get: the
 files in their FHS places, no run path, a valid metainfo file, `spektrum --version` without a
-display, and the installed program started as its menu entry does in an empty folder, where it
-offers the sample data and, after Return and Ctrl+R, draws their evaluation.
+display, and the installed program started as its menu entry does in an empty folder, where its
+window has the icon and the class the entry names, it offers the sample data and, after Return
+and Ctrl+R, draws their evaluation; then `spektrum ORDNER` started elsewhere.
 
 Usage: install_check.py SOURCE_FOLDER BUILD_FOLDER"""
 
