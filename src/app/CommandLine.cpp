@@ -8,8 +8,8 @@
 
 namespace {
 
-// Qt's command-line options that take the next argument as their value (QGuiApplication,
-// QApplication and the xcb platform).
+// Qt's own command-line options (QGuiApplication, QApplication and the xcb platform), which
+// Qt takes out of argv itself. These take the next argument as their value, or one after "=".
 constexpr std::array<std::string_view, 13> kQtOptionsWithValue = {"-platform",
                                                                   "-platformpluginpath",
                                                                   "-platformtheme",
@@ -23,10 +23,12 @@ constexpr std::array<std::string_view, 13> kQtOptionsWithValue = {"-platform",
                                                                   "-stylesheet",
                                                                   "-session",
                                                                   "-name"};
+constexpr std::array<std::string_view, 6> kQtFlags = {"-reverse", "-widgetcount", "-nograb",
+                                                      "-dograb",  "-sync",        "-qmljsdebugger"};
 
-bool isQtOptionWithValue(std::string_view argument) {
-    return std::find(kQtOptionsWithValue.begin(), kQtOptionsWithValue.end(), argument) !=
-           kQtOptionsWithValue.end();
+template <std::size_t size>
+bool isOneOf(std::string_view name, const std::array<std::string_view, size>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 CommandLine fault(std::string message) {
@@ -56,8 +58,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return commandLine;
         } else if (argument.starts_with("--")) {
             return fault("unbekannte Option \u201E" + argument + "\u201C");
-        } else if (isQtOptionWithValue(argument)) {
+        } else if (isOneOf(argument, kQtOptionsWithValue)) {
             ++i;
+        } else if (const auto name = std::string_view(argument).substr(0, argument.find('='));
+                   !isOneOf(name, kQtOptionsWithValue) && !isOneOf(name, kQtFlags)) {
+            return fault("unbekannte Option \u201E" + argument + "\u201C");
         }
     }
     if (operands.size() > 1) {

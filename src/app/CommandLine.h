@@ -24,7 +24,8 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 
 // Reads `arguments` (argv without the program name). Qt's own single-dash options (such as
-// "-platform offscreen" or "-style fusion") are left for Qt and not read as a folder.
+// "-platform offscreen" or "-style fusion") are left for Qt and not read as a folder; any
+// other option is a fault. After "--" every argument is an operand.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // German texts for standard output, each ending in a line break.

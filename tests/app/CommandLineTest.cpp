@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
              Request::RunWindow,
              "ordner"},
         Call{"qtFlag", {"-reverse", "ordner"}, Request::RunWindow, "ordner"},
+        Call{"qtOptionWithItsValueAfterEquals",
+             {"-style=fusion", "ordner"},
+             Request::RunWindow,
+             "ordner"},
+        Call{"unknownShortOption", {"-v"}, Request::Fault, ""},
         Call{"folderThatLooksLikeAnOption", {"--", "--help"}, Request::RunWindow, "--help"},
         Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"}),
     [](const testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
