@@ -60,6 +60,8 @@ TEingabeDialog::TEingabeDialog(QWidget* parent)
     EscBtn->setObjectName(QStringLiteral("EscBtn"));
     EscBtn->setGeometry(208, 108, 89, 29);
     EscBtn->setToolTip(QStringLiteral("Abbruch des Programmes"));
+    // With the focus on it, Enter must still press OKBtn, not end the program.
+    EscBtn->setAutoDefault(false);
     EscBtn->setIcon(ProhibitionIcon());
     EscBtn->setIconSize(QSize(kProhibitionSize, kProhibitionSize));
     connect(EscBtn, &QPushButton::clicked, this, &TEingabeDialog::EscBtnClick);
@@ -83,6 +85,15 @@ void TEingabeDialog::setVisible(bool visible) {
         centreOnScreen();
     }
     QDialog::setVisible(visible);
+}
+
+void TEingabeDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // At the first opening a window manager gives the dialog its frame only once it is
+    // shown; it is centred again as soon as that frame is known.
+    if (!centredWithFrame_ && isVisible()) {
+        centreOnScreen();
+    }
 }
 
 void TEingabeDialog::reject() {
@@ -114,6 +125,7 @@ void TEingabeDialog::centreOnScreen() {
         return;
     }
     QRect frame(QPoint(), frameGeometry().size());
+    centredWithFrame_ = frame.size() != size();
     frame.moveCenter(target->geometry().center());
     move(frame.topLeft());
 }

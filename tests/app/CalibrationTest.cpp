@@ -256,6 +256,28 @@ INSTANTIATE_TEST_SUITE_P(Lines, CalibrationWavelength,
                                          std::pair{-36, " lambda = 630.12400 nm"},
                                          std::pair{20040, " lambda = 650.20000 nm"}));
 
+// Lines 32 columns apart: every odd offset gives a wavelength that is an exact tie at the
+// fifth decimal, so the printed digit depends on the precision of the sum; these are the
+// extended-precision results (double precision prints 630.22138, 630.23088, 630.25463 and
+// 630.26413 for the first four).
+class CalibrationWavelengthTies : public Calibration,
+                                  public testing::WithParamInterface<std::pair<int, const char*>> {
+};
+
+TEST_P(CalibrationWavelengthTies, RoundsTheExtendedPrecisionValue) {
+    calibrateOn(40, 72);
+    tick(40 + GetParam().first, 0);
+    EXPECT_EQ(DrawingState.StatusRight, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinesThirtyTwoApart, CalibrationWavelengthTies,
+                         testing::Values(std::pair{9, " lambda = 630.22137 nm"},
+                                         std::pair{13, " lambda = 630.23087 nm"},
+                                         std::pair{23, " lambda = 630.25462 nm"},
+                                         std::pair{27, " lambda = 630.26412 nm"},
+                                         std::pair{1, " lambda = 630.20238 nm"},
+                                         std::pair{31, " lambda = 630.27363 nm"}));
+
 TEST_F(Calibration, WavelengthFollowsPointerOutsideImage) {
     calibrateOn(40, 116);
     tick(400, 0, -30);
