@@ -8,7 +8,7 @@ packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-  xvfb openbox xdotool imagemagick x11-utils python3
+  xvfb openbox xdotool imagemagick x11-utils python3 python3-xlib
   libbenchmark-dev python3-numpy
 )
 # Packages only one caller needs, given as arguments (fuzz/run.sh: clang and libFuzzer).

@@ -6,7 +6,6 @@ it saves.
 Usage: spektrum_e2e.py PROGRAM"""
 
 import os
-import re
 import shutil
 import signal
 import sys
@@ -30,11 +29,7 @@ def step(text):
 
 
 def frame_top(session, window):
-    extents = session.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
-    numbers = [int(n) for n in re.findall(r"\d+", extents.split("=", 1)[-1])]
-    if len(numbers) != 4:
-        raise AssertionError(f"no frame extents for the main window: {extents.strip()}")
-    return numbers[2]
+    return session.frame_extents(window)[2]
 
 
 def check_start(session, app):
