@@ -89,9 +89,13 @@ void TEingabeDialog::setVisible(bool visible) {
 
 void TEingabeDialog::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
+    centreAgainOnceFramed();
+}
+
+void TEingabeDialog::centreAgainOnceFramed() {
     // At the first opening a window manager gives the dialog its frame only once it is
     // shown; it is centred again as soon as that frame is known.
-    if (!centredWithFrame_ && isVisible()) {
+    if (!centredWithFrame_ && isVisible() && frameGeometry().size() != size()) {
         centreOnScreen();
     }
 }
@@ -103,6 +107,7 @@ void TEingabeDialog::reject() {
 bool TEingabeDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         Naechster();
+        centreAgainOnceFramed();
     }
     return QDialog::event(event);
 }

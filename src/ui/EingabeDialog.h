@@ -36,6 +36,7 @@ class TEingabeDialog : public QDialog {
 
   private:
     void centreOnScreen();
+    void centreAgainOnceFramed();
 
     // The dialog was centred with its window frame known; without a window manager it has no
     // frame, and the first centring is already the last.
