@@ -5,11 +5,11 @@
 #include "support/TestFiles.h"
 
 #include "kernel/DrawingState.h"
-#include "ui/Fenster.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
+#include "ui/Fenster.h"
 
 #include <gtest/gtest.h>
 

@@ -138,8 +138,7 @@ def main_window_suite(session, program, work):
     os.mkdir(home)
     write_fixture(folder)
     with ClipboardManager(session, os.path.join(work, "saved-by-manager.bmp")) as manager, \
-            RunningProgram(session, program, folder, HOME=home, XDG_CONFIG_HOME="",
-                           XDG_CACHE_HOME=os.path.join(work, "cache")) as app:
+            RunningProgram(session, program, folder, HOME=home, XDG_CONFIG_HOME="", XDG_CACHE_HOME="") as app:
         delete_keeps_the_start_up_text(session, app)
         status_bar_clicks_are_no_calibration(session, app)
         copy_drawing_to_clipboard(session, app)

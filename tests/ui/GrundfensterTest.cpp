@@ -181,8 +181,7 @@ class GrundfensterTest : public QObject {
         QFETCH(QString, added);
         QFETCH(bool, endsStartUpText);
         IntroShown = true;
-        QKeyEvent press(QEvent::KeyPress, key, static_cast<Qt::KeyboardModifiers>(modifiers),
-                        text);
+        QKeyEvent press(QEvent::KeyPress, key, static_cast<Qt::KeyboardModifiers>(modifiers), text);
         QApplication::sendEvent(window.get(), &press);
         QCOMPARE(QString::fromLatin1(DrawingState.KeyBuffer.data(),
                                      static_cast<qsizetype>(DrawingState.KeyBuffer.size())),
