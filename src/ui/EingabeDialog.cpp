@@ -95,9 +95,16 @@ void TEingabeDialog::moveEvent(QMoveEvent* event) {
 void TEingabeDialog::centreAgainOnceFramed() {
     // At the first opening a window manager gives the dialog its frame only once it is
     // shown; it is centred again as soon as that frame is known.
-    if (!centredWithFrame_ && isVisible() && frameGeometry().size() != size()) {
+    if (!centredWithFrame_ && isVisible() && hasFrame()) {
         centreOnScreen();
     }
+}
+
+// While the window manager puts its frame round the dialog, Qt may briefly report a frame
+// smaller than the dialog itself; only a frame that encloses it counts.
+bool TEingabeDialog::hasFrame() const {
+    const QSize frame = frameGeometry().size();
+    return frame != size() && frame.width() >= width() && frame.height() >= height();
 }
 
 void TEingabeDialog::reject() {
@@ -129,8 +136,8 @@ void TEingabeDialog::centreOnScreen() {
     if (target == nullptr) {
         return;
     }
-    QRect frame(QPoint(), frameGeometry().size());
-    centredWithFrame_ = frame.size() != size();
+    centredWithFrame_ = hasFrame();
+    QRect frame(QPoint(), centredWithFrame_ ? frameGeometry().size() : size());
     frame.moveCenter(target->geometry().center());
     move(frame.topLeft());
 }

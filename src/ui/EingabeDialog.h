@@ -37,6 +37,7 @@ class TEingabeDialog : public QDialog {
   private:
     void centreOnScreen();
     void centreAgainOnceFramed();
+    bool hasFrame() const;
 
     // The dialog was centred with its window frame known; without a window manager it has no
     // frame, and the first centring is already the last.
