@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace platform {
@@ -22,6 +23,12 @@ class ScratchSettings {
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
         }
     }
+    ~ScratchSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
 
   private:
     QTemporaryDir folder_;

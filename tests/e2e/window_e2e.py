@@ -112,10 +112,13 @@ def copy_drawing_to_clipboard(session, app):
     step('"Bitmap -> ClipBoard" from the menu "Grafik"')
     left, top, _, _ = app.client
     session.click_at(left + 20, top - 10)  # the menu "Aktion"
-    time.sleep(SETTLE)
-    # On to "Grafik", then past "farbig", "Grafik löschen" and "Grafik in Bitmap".
-    session.key("Right", "Down", "Down", "Down", "Return")
-    time.sleep(SETTLE)
+    aktion = poll(lambda: app.other_windows() or "no menu open", 'the menu "Aktion"')
+    session.key("Right")
+    poll(lambda: (app.other_windows() and app.other_windows() != aktion) or "still no other menu",
+         'the menu "Grafik"')
+    # Past "farbig", "Grafik löschen" and "Grafik in Bitmap".
+    session.key("Down", "Down", "Down", "Return")
+    app.wait_until_only_main_window("the menu to close")
 
 
 def cancel_save_dialog(session, app):
