@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-// Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
-// driven by key events.
 // Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
 // The program keeps no settings, so the dialog's settings go to a scratch folder that is
 // removed with everything in it once the dialog is gone.
@@ -34,6 +32,8 @@ class ScratchSettings {
     QTemporaryDir folder_;
 };
 
+// Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
+// driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     const ScratchSettings scratchSettings;
     const bool saving = request.kind == FileDialogRequest::Kind::Save;

@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 from fixture import O2_COLUMNS, background_image, write_fixture
-from images import WHITE, read_bmp
+from images import read_bmp
 from plot_check import check_dots, check_plot
 from plot_model import EvaluationModel
 from program import RunningProgram
@@ -47,7 +47,7 @@ def check_start(session, app):
 
     step("a character key clears the start-up text")
     session.key("a")
-    poll(lambda: app.drawing_area().is_all(WHITE) or "the drawing area is not white", "a white drawing area")
+    app.wait_for_white_drawing_area()
 
 
 def calibrate(session, app):
@@ -96,7 +96,7 @@ def clear_and_load(session, app, saved, picture):
     step("Ctrl+L clears the drawing and the title")
     session.key("ctrl+l")
     app.wait_for_caption(PROGRAM_NAME)
-    poll(lambda: app.drawing_area().is_all(WHITE) or "the drawing area is not white", "a white drawing area")
+    app.wait_for_white_drawing_area()
 
     step("Alt+S loads the saved picture back")
     file_dialog(session, app, "alt+s", "Grafik laden", saved)

@@ -15,7 +15,7 @@ import tempfile
 import time
 
 from fixture import O2_COLUMNS, write_fixture
-from images import WHITE, read_bmp
+from images import read_bmp
 from program import STATUS_BAR_HEIGHT, RunningProgram
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, poll, start_child, stop_child
 
@@ -79,7 +79,7 @@ def delete_keeps_the_start_up_text(session, app):
     time.sleep(SETTLE)
     assert dark_pixels(app) > 1000, "a key of the key-code table ended the start-up text"
     session.key("a")
-    poll(lambda: app.drawing_area().is_all(WHITE) or "the drawing area is not white", "a white drawing area")
+    app.wait_for_white_drawing_area()
 
 
 def status_bar_clicks_are_no_calibration(session, app):
