@@ -9,6 +9,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/SafeSave.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -174,6 +175,19 @@ void TMessprotokoll::present() {
     show();
     raise();
     activateWindow();
+}
+
+void TMessprotokoll::showBeside() {
+    // The pupil's next click and key belong to the spectrum, so the window that was active
+    // stays so: a click only to bring it back would be taken as a calibration click.
+    QWidget* const active = QApplication::activeWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (active != nullptr && active != this) {
+        active->activateWindow();
+    }
 }
 
 void TMessprotokoll::ZeileLoeschenClick() {

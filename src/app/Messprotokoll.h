@@ -35,6 +35,8 @@ class TMessprotokoll : public QWidget {
     void showMessage(const std::string& message);
     // Shows, raises and activates the window.
     void present();
+    // Shows and raises the window without taking the keyboard from the window that has it.
+    void showBeside();
 
     void ZeileLoeschenClick();
     void AllesLoeschenClick();
