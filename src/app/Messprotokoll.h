@@ -50,6 +50,9 @@ class TMessprotokoll : public QWidget {
 
   private:
     void fillSummary();
+    // Puts the window at the bottom right of the screen before it is first shown.
+    void placeOnce();
 
     measure::MeasurementLog& log_;
+    bool placed_ = false;
 };
