@@ -121,9 +121,9 @@ void TMessprotokoll::refresh() {
         const measure::MeasuredLine& row = rows[static_cast<std::size_t>(index)];
         const QString fields[] = {
             QString::fromStdString(row.name),        formatted("%.4f", row.restWavelengthNm),
-            formatted("%.5f", row.eastWavelengthNm), formatted("%.5f", row.eastSigmaNm),
-            formatted("%.5f", row.westWavelengthNm), formatted("%.5f", row.westSigmaNm),
-            formatted("%.5f", row.deltaNm),          formatted("%.3f", row.speedKmPerS),
+            formatted("%.6f", row.eastWavelengthNm), formatted("%.6f", row.eastSigmaNm),
+            formatted("%.6f", row.westWavelengthNm), formatted("%.6f", row.westSigmaNm),
+            formatted("%.6f", row.deltaNm),          formatted("%.3f", row.speedKmPerS),
             formatted("%.3f", row.speedSigmaKmPerS)};
         for (int column = 0; column < static_cast<int>(std::size(fields)); ++column) {
             Tabelle->setItem(index, column, cell(fields[column]));
