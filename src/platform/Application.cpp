@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,10 @@ Application* liveApplication = nullptr;
 
 Application::Application(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)) {
+    // QApplication takes the user's whole locale for the C library, so that under a German
+    // one printf wrote "630,20000": the status readout, the log and its CSV (comma separated)
+    // keep a decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     liveApplication = this;
 }
 
