@@ -8,7 +8,9 @@ namespace platform {
 
 // Writes `contents` to `fileName` so that the file holds either all of it or, on any failure,
 // what it held before: the bytes go to a temporary file beside it that replaces the file only
-// once everything is written. Raises InOutError with a German message naming the file.
+// once everything is written. Raises InOutError with a German message naming the file, also
+// before writing anything when the name leads to what is no plain file (a FIFO, a device) or is
+// a link of another user in a shared sticky folder.
 void saveFileSafely(const std::string& fileName, const QByteArray& contents);
 
 } // namespace platform
