@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "ApplicationStyle.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -7,7 +9,10 @@
 namespace platform {
 
 Application::Application(int& argc, char** argv)
-    : application_(std::make_unique<QApplication>(argc, argv)) {}
+    : application_(std::make_unique<QApplication>(argc, argv)) {
+    // The application object owns its style.
+    QApplication::setStyle(new ApplicationStyle);
+}
 
 Application::~Application() = default;
 
