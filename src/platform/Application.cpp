@@ -54,8 +54,11 @@ void installGermanKeyNames() {
 
 void setDesktopIdentity(const std::string& desktopFileName) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+    // Only the sizes a window manager shows for a window (title bar, task switcher): Qt sends every
+    // size of the icon to the X server, twice, and the window manager reads them all before it
+    // maps the window, so the larger theme sizes (in the icon theme for menus) would slow the start.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 32, 48}) {
         icon.addPixmap(readPng(QStringLiteral(":/icons/spektrum-%1.png").arg(size)));
     }
     QApplication::setWindowIcon(icon);
