@@ -2,6 +2,7 @@
 
 #include "Bitmap.h"
 #include "Errors.h"
+#include "SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +112,9 @@ void saveBmp(const Bitmap& bitmap, const std::string& fileName) {
     } else {
         picture = bitmap.image().convertToFormat(QImage::Format_RGB888);
     }
-    QSaveFile file(QString::fromStdString(fileName));
     const std::string failed = "Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden";
+    refuseUnsafeSaveTarget(fileName, failed);
+    QSaveFile file(QString::fromStdString(fileName));
     // Qt's own reasons are English; the user is told in German what can be told for sure.
     if (!file.open(QIODevice::WriteOnly)) {
         const QDir folder = QFileInfo(file.fileName()).absoluteDir();

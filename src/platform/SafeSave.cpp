@@ -44,11 +44,15 @@ std::string unsafeTarget(const std::string& fileName) {
 
 } // namespace
 
-void saveFileSafely(const std::string& fileName, const QByteArray& contents) {
-    const std::string failed = "Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden";
+void refuseUnsafeSaveTarget(const std::string& fileName, const std::string& failed) {
     if (const std::string reason = unsafeTarget(fileName); !reason.empty()) {
         throw InOutError(failed + ": " + reason);
     }
+}
+
+void saveFileSafely(const std::string& fileName, const QByteArray& contents) {
+    const std::string failed = "Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden";
+    refuseUnsafeSaveTarget(fileName, failed);
     QSaveFile file(QString::fromStdString(fileName));
     // Qt's own reasons are English; the user is told in German what can be told for sure.
     // Unbuffered, so that a write the disk refuses part-way fails here: through the buffer, a

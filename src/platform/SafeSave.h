@@ -13,4 +13,9 @@ namespace platform {
 // a link of another user in a shared sticky folder.
 void saveFileSafely(const std::string& fileName, const QByteArray& contents);
 
+// The check that saveFileSafely makes first, for other saves that replace a file through a
+// temporary one: raises InOutError with `failed` (": reason" appended) when `fileName` leads to
+// a FIFO or a device, or is a link of another user in a shared sticky folder.
+void refuseUnsafeSaveTarget(const std::string& fileName, const std::string& failed);
+
 } // namespace platform

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using platform::Bitmap;
 using platform::makeRgb;
 using platform::Rgb;
@@ -251,6 +253,24 @@ TEST_F(BmpFile, SaveOntoAFolderRaisesInOutErrorAndKeepsTheFolder) {
     EXPECT_THROW(platform::saveBmp(bitmap, taken), platform::InOutError);
 
     EXPECT_EQ(readFile(taken + "/inhalt.txt"), "bleibt");
+}
+
+// A FIFO would have become a plain file: the save is refused and the FIFO stays.
+TEST_F(BmpFile, SaveOntoAFifoIsRefusedAndKeepsTheFifo) {
+    Bitmap bitmap(4, 4, Bitmap::Format::Color32);
+    const std::string fifo = folder.file("rohr.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    try {
+        platform::saveBmp(bitmap, fifo);
+        FAIL() << "no error raised";
+    } catch (const platform::InOutError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Die Datei " + platform::quoted(fifo) +
+                      " konnte nicht gespeichert werden: Sie ist keine gew\u00F6hnliche Datei.");
+    }
+
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // A picture with no pixels cannot be written; the file it was to replace must survive.
