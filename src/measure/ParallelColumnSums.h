@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ColumnSums.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace measure {
+
+// Copies rows [firstRow, firstRow + rowCount) of an image, width samples each, one after the
+// other into `rows`. Called from several threads at once, each with its own rows and buffer,
+// so it must be safe to call concurrently (pread on one descriptor is; a shared file position
+// is not). It reports a failure by throwing.
+using RowFetcher =
+    std::function<void(std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows)>;
+
+// How many threads pay for summing an image of `byteCount` bytes: 1 below a few MB, where
+// starting threads costs more than it saves, and never more than the machine has cores.
+unsigned ThreadsForImageOf(std::uint64_t byteCount);
+
+// Sums the columns of `rowCount` rows of `width` samples on `threadCount` threads. Each thread
+// fetches its own contiguous range of rows in blocks of a few hundred KB into its own buffer
+// and sums them into its own ColumnSums; the sums are merged at the end, so the result is the
+// same for any thread count. With a thread count of 1 everything runs on the calling thread.
+// When a fetch throws, the other threads stop after their current block and the first
+// exception is raised here, once every thread has ended.
+ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,
+                      const RowFetcher& fetchRows);
+
+} // namespace measure
