@@ -12,11 +12,12 @@ namespace measure {
 
 namespace {
 
-// Small enough that a block stays in the core's own cache between its fetch and its sum.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// Small enough that a block stays in the core's own cache between its fetch and its sum,
+// large enough that the fetch's own cost (a system call) is lost in its copy; 128 KB was
+// faster than 32 KB, 64 KB, 512 KB and 1 MB on the largest image (docs/performance.md).
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Below this, one thread reads faster than several can be started.
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{4} << 20;
-constexpr unsigned kMostThreads = 8;
 
 struct RowRange {
     std::uint64_t first = 0;
@@ -64,7 +65,7 @@ void sumRange(const RowRange& range, const RowFetcher& fetchRows, ColumnSums& su
 unsigned ThreadsForImageOf(std::uint64_t byteCount) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t worthwhile = std::max<std::uint64_t>(1, byteCount / kBytesPerThread);
-    return static_cast<unsigned>(std::min<std::uint64_t>({worthwhile, cores, kMostThreads}));
+    return static_cast<unsigned>(std::min<std::uint64_t>(worthwhile, cores));
 }
 
 ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,

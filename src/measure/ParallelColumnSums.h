@@ -20,7 +20,7 @@ using RowFetcher =
 unsigned ThreadsForImageOf(std::uint64_t byteCount);
 
 // Sums the columns of `rowCount` rows of `width` samples on `threadCount` threads. Each thread
-// fetches its own contiguous range of rows in blocks of a few hundred KB into its own buffer
+// fetches its own contiguous range of rows in blocks of about 128 KB into its own buffer
 // and sums them into its own ColumnSums; the sums are merged at the end, so the result is the
 // same for any thread count. With a thread count of 1 everything runs on the calling thread.
 // When a fetch throws, the other threads stop after their current block and the first
