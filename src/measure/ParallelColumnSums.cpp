@@ -50,7 +50,10 @@ void sumRange(const RowRange& range, const RowFetcher& fetchRows, ColumnSums& su
               const FirstFailure& failure) {
     const std::size_t width = sums.width();
     const std::size_t rowsPerBlock = std::max<std::size_t>(1, kBlockBytes / 2 / width);
-    std::vector<std::uint16_t> block(rowsPerBlock * width);
+    // Kept from one image to the next: a block this large would otherwise be mapped anew for
+    // every image, and its first touch costs page faults as long as the reading of a small image.
+    thread_local std::vector<std::uint16_t> block;
+    block.resize(rowsPerBlock * width);
     for (std::uint64_t done = 0; done < range.count && !failure.happened();) {
         const auto rows =
             static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, range.count - done));
