@@ -23,6 +23,8 @@ class MemoryFloor {
 
   private:
     struct Pool;
+    std::uint64_t sumChunks();
+
     const std::uint16_t* words_ = nullptr;
     std::size_t wordCount_ = 0;
     std::unique_ptr<Pool> pool_;
