@@ -83,7 +83,8 @@ void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, ColumnSums& sums
 } // namespace
 
 unsigned ThreadsForImageOf(std::uint64_t byteCount) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the C library reads it from a file in /sys each time.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t worthwhile = std::max<std::uint64_t>(1, byteCount / kBytesPerThread);
     return static_cast<unsigned>(std::min<std::uint64_t>(worthwhile, cores));
 }
