@@ -135,19 +135,18 @@ TEST_F(LargeWordFileTest, SeeksBackAndForthReadTheRightWords) {
     EXPECT_EQ(file.readWord(), wordAt(kWords - 1));
 }
 
-// Two threads read rows of one file, each through its own WordFile and through one shared
-// one, while a third cuts the file short: every read gives the right words or a read error.
+// Two threads read rows of one file, each through its own WordFile, while a third cuts the
+// file short: every read gives the right words or a read error, never a crash.
 TEST_F(LargeWordFileTest, FileCutShortWhileTwoThreadsReadGivesReadErrorsNotACrash) {
-    const platform::WordFile shared(fileName);
     std::atomic<bool> cut{false};
     const auto readUntilCut = [&] {
-        platform::WordFile own(fileName);
+        platform::WordFile file(fileName);
         std::vector<std::uint16_t> row(765);
         while (!cut) {
+            file.seekWord(0);
             for (std::uint64_t first = 0; first + row.size() <= kWords; first += row.size()) {
-                const platform::WordFile& file = (first / row.size()) % 2 == 0 ? own : shared;
                 try {
-                    file.readAt(first, row.data(), row.size());
+                    file.read(row.data(), row.size());
                 } catch (const platform::InOutError&) {
                     break;
                 }
@@ -164,10 +163,30 @@ TEST_F(LargeWordFileTest, FileCutShortWhileTwoThreadsReadGivesReadErrorsNotACras
     cut = true;
     first.join();
     second.join();
-    std::uint16_t word = 0;
-    shared.readAt(0, &word, 1);
-    EXPECT_EQ(word, wordAt(0));
-    EXPECT_THROW(shared.readAt(kWords / 2, &word, 1), platform::InOutError);
+    platform::WordFile file(fileName);
+    EXPECT_EQ(file.readWord(), wordAt(0));
+    file.seekWord(kWords / 2);
+    EXPECT_THROW(file.readWord(), platform::InOutError);
+}
+
+// Several threads read through one WordFile at once, each its own rows.
+TEST_F(LargeWordFileTest, ReadAtFromSeveralThreadsGivesEachItsOwnWords) {
+    const platform::WordFile file(fileName);
+    const auto readEveryThirdRow = [&](std::uint64_t firstRow) {
+        std::vector<std::uint16_t> row(765);
+        for (std::uint64_t first = firstRow * row.size(); first + row.size() <= kWords;
+             first += 3 * row.size()) {
+            file.readAt(first, row.data(), row.size());
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                ASSERT_EQ(row[i], wordAt(first + i)) << "word " << first + i;
+            }
+        }
+    };
+    std::thread second(readEveryThirdRow, 1);
+    std::thread third(readEveryThirdRow, 2);
+    readEveryThirdRow(0);
+    second.join();
+    third.join();
 }
 
 TEST_F(LargeWordFileTest, OneBlockLargerThanAnyBuffer) {
