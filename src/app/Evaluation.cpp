@@ -5,6 +5,8 @@
 #include "plot/WorldPlot.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 bool EvaluationDone = false;
 std::int32_t FirstImageHeight = 0;
@@ -16,6 +18,24 @@ constexpr std::int32_t kUpperBandTop = 30;
 constexpr std::int32_t kBottomMargin = 10;
 constexpr std::int32_t kLabelGap = 10;
 constexpr std::int32_t kExtraLineSpacing = 3;
+
+// ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
+// on the next tick; the report is also kept in `missing` for the run's prompt.
+void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::string& missing) {
+    std::string formerStatus = std::move(DrawingState.StatusLeft);
+    DrawingState.StatusLeft.clear();
+    try {
+        ReadSpectrum(name, profile);
+    } catch (...) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+        throw;
+    }
+    if (DrawingState.StatusLeft.empty()) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+    } else {
+        missing += DrawingState.StatusLeft;
+    }
+}
 
 } // namespace
 
@@ -51,9 +71,10 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
-    ReadSpectrum("randlin1.pic", Profile1);
+    std::string missingImages;
+    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
     FirstImageHeight = ImageHeight;
-    ReadSpectrum("randlin2.pic", Profile2);
+    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 
@@ -73,7 +94,10 @@ void Evaluate() {
 
     EvaluationDone = true;
     DrawingState.Title = "Eichung des Spektrums";
-    DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+    // A band drawn from an image that was not read shows old data (or none): the prompt says
+    // so until the first click or the next "Start" replaces it.
+    DrawingState.StatusRight =
+        missingImages + " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
 }
 
 void ResetEvaluation() {
