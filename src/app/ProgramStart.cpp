@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "Calibration.h"
+#include "CommandLineEvaluation.h"
 #include "Evaluation.h"
 
 #include "kernel/DrawingState.h"
@@ -13,7 +14,9 @@
 #include "ui/StartupText.h"
 
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <vector>
 
 const char* const kInformationText =
     "Wellenl\u00E4ngenmessung im Sonnenspektrum & (Ausgabe f\u00FCr den Unterricht) & & "
@@ -75,6 +78,11 @@ int StartAndRunProgram(const std::string& executablePath) {
 }
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
+    // Decided before the application object, which would need a display.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (AsksForCommandLineEvaluation(arguments)) {
+        return RunCommandLineEvaluation(arguments, std::cout, std::cerr);
+    }
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
     return StartAndRunProgram(executablePath);

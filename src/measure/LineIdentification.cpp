@@ -1,5 +1,7 @@
 #include "LineIdentification.h"
 
+#include "SolarConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,10 +11,8 @@ namespace measure {
 
 namespace {
 
-constexpr double kOxygen1Nm = 630.2005;
-constexpr double kOxygen2Nm = 630.2764;
-constexpr std::array<double, 2> kIronNm = {630.1501, 630.2494};
-constexpr double kSpeedOfLightKmPerS = 299792.458;
+constexpr std::array<double, 2> kIronNm = {kIronLines[0].restWavelengthNm,
+                                           kIronLines[1].restWavelengthNm};
 
 // A dispersion this much outside the stated range still counts, for O2 minima found a column
 // off.
@@ -185,14 +185,14 @@ void addMatches(const std::vector<Minimum>& minima, std::size_t oxygen1, std::si
     if (spanColumns == 0.0) {
         return;
     }
-    const double nmPerColumn = (kOxygen2Nm - kOxygen1Nm) / spanColumns;
+    const double nmPerColumn = (kOxygenLine2Nm - kOxygenLine1Nm) / spanColumns;
     if (!dispersionInRange(nmPerColumn)) {
         return;
     }
     std::array<double, 2> restColumns{};
     std::array<std::vector<std::size_t>, 2> candidates;
     for (std::size_t iron = 0; iron < 2; ++iron) {
-        restColumns[iron] = minima[oxygen1].column + (kIronNm[iron] - kOxygen1Nm) / nmPerColumn;
+        restColumns[iron] = minima[oxygen1].column + (kIronNm[iron] - kOxygenLine1Nm) / nmPerColumn;
         candidates[iron] = ironCandidates(minima, restColumns[iron], nmPerColumn, iron);
     }
     const double toleranceNm =

@@ -14,8 +14,6 @@ namespace measure {
 // Dispersions the pattern is matched under, in nm per column, as magnitudes.
 inline constexpr double kSmallestNmPerColumn = 0.0003;
 inline constexpr double kLargestNmPerColumn = 0.0010;
-// The largest line-of-sight limb speed whose Doppler shift of the Fe lines is looked for.
-inline constexpr double kLargestLimbSpeedKmPerS = 5.0;
 
 // Where the four lines lie in one profile, in fractional columns of the minima found; a line
 // fit refines each of them.
@@ -42,7 +40,8 @@ struct LineIdentification {
 // end do not take part. The match fails when fewer than four clear minima stand out of the
 // noise, when no four of them have the pattern's spacings at a dispersion between
 // kSmallestNmPerColumn and kLargestNmPerColumn (with both Fe lines shifted alike by at most
-// kLargestLimbSpeedKmPerS), or when a second, different match is nearly as deep as the best.
+// kLargestLimbSpeedKmPerS of SolarConstants.h), or when a second, different match is nearly as deep
+// as the best.
 LineIdentification identifyLines(std::span<const std::int32_t> profile);
 
 // "Im Spektrum „NAME“ lassen sich die vier Linien nicht sicher zuordnen: REASON"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// `spektrum --auswerten [ORDNER | OST WEST]`: the automatic evaluation of two limb spectra
+// without a window. It needs no display and makes no application object of Qt's, so the
+// decision to take this road has to come before one is made.
+
+inline constexpr const char* kEvaluateOption = "--auswerten";
+
+// Exit codes: the input cannot be evaluated (arguments, files, images, lines), and anything
+// else that went wrong.
+inline constexpr int kBadInputExitCode = 2;
+inline constexpr int kOtherFailureExitCode = 1;
+
+// Whether `arguments` (argv without the program name) ask for it.
+bool AsksForCommandLineEvaluation(const std::vector<std::string>& arguments);
+
+// Reads randlin1.pic (east limb) and randlin2.pic (west limb) from the current folder, from the
+// one folder given, or the two files given (east first), evaluates them and writes the log's
+// CSV table to `out`: header, one record per Fe line, "mean" and "sidereal". A note on `err`
+// says when a spectrum is mirrored. On failure `out` gets nothing and `err` one German line.
+// Returns 0, kBadInputExitCode or kOtherFailureExitCode.
+int RunCommandLineEvaluation(const std::vector<std::string>& arguments, std::ostream& out,
+                             std::ostream& err);
+
+// The lines that `spektrum --help` adds for the option.
+std::string CommandLineEvaluationHelp();
