@@ -97,11 +97,6 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-std::string mirroredNote(const std::string& fileName) {
-    return "Hinweis: Das Spektrum " + platform::quoted(fileName) +
-           " ist gespiegelt (die Wellenl\u00E4nge nimmt nach rechts ab).";
-}
-
 } // namespace
 
 bool AsksForCommandLineEvaluation(const std::vector<std::string>& arguments) {
@@ -123,10 +118,13 @@ int RunCommandLineEvaluation(const std::vector<std::string>& arguments, std::ost
         }
         table = measure::logTable(evaluation.rows, measure::Separator::Comma);
         if (evaluation.eastMirrored) {
-            notes << "spektrum: " << mirroredNote(files.east) << '\n';
+            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.east) << '\n';
         }
         if (evaluation.westMirrored) {
-            notes << "spektrum: " << mirroredNote(files.west) << '\n';
+            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.west) << '\n';
+        }
+        for (const std::string& skipped : evaluation.skippedLines) {
+            notes << "spektrum: Hinweis: " << oneLine(skipped) << '\n';
         }
     } catch (const BadInput& bad) {
         err << "spektrum: " << oneLine(bad.what()) << '\n';

@@ -20,8 +20,9 @@ bool AsksForCommandLineEvaluation(const std::vector<std::string>& arguments);
 
 // Reads randlin1.pic (east limb) and randlin2.pic (west limb) from the current folder, from the
 // one folder given, or the two files given (east first), evaluates them and writes the log's
-// CSV table to `out`: header, one record per Fe line, "mean" and "sidereal". A note on `err`
-// says when a spectrum is mirrored. On failure `out` gets nothing and `err` one German line.
+// CSV table to `out`: header, one record per Fe line measured, "mean" and "sidereal". Notes on
+// `err` say when a spectrum is mirrored and why an Fe line was left out. On failure `out` gets
+// nothing and `err` one German line.
 // Returns 0, kBadInputExitCode or kOtherFailureExitCode.
 int RunCommandLineEvaluation(const std::vector<std::string>& arguments, std::ostream& out,
                              std::ostream& err);

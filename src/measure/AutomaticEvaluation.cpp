@@ -1,6 +1,7 @@
 #include "AutomaticEvaluation.h"
 
 #include "LineIdentification.h"
+#include "SolarConstants.h"
 
 #include <array>
 #include <optional>
@@ -9,19 +10,20 @@ namespace measure {
 
 namespace {
 
+// One limb's lines, fitted near where the identification put them.
 struct LimbFits {
     SpectrumScale scale;
-    std::array<LineFit, 2> iron;
+    std::array<Outcome<LineFit>, 2> iron = {Failure{}, Failure{}};
     bool mirrored = false;
 };
 
-std::string fitFailure(const std::string& spectrumName, const Failure& failure) {
+std::string spectrumFailure(const std::string& spectrumName, const Failure& failure) {
     Failure unnamed = failure;
     unnamed.limb = Limb::None;
     return "Im Spektrum \u201E" + spectrumName + "\u201C: " + germanMessage(unnamed);
 }
 
-// Fills `fits` or returns the German reason why not.
+// Fills `fits` or returns the German reason why the spectrum cannot be evaluated.
 std::optional<std::string> fitLimb(std::span<const std::int32_t> profile,
                                    const std::string& spectrumName, LimbFits& fits) {
     const LineIdentification identification = identifyLines(profile);
@@ -29,22 +31,26 @@ std::optional<std::string> fitLimb(std::span<const std::int32_t> profile,
         return identificationMessage(spectrumName, identification.failure);
     }
     const IdentifiedLines& lines = *identification.lines;
-    const std::array<double, 4> columns = {lines.oxygen1Column, lines.oxygen2Column,
-                                           lines.ironColumns[0], lines.ironColumns[1]};
-    std::array<LineFit, 4> fitted;
-    for (std::size_t line = 0; line < columns.size(); ++line) {
-        const Outcome<LineFit> fit = fitLineNear(profile, columns[line]);
-        if (!fit) {
-            return fitFailure(spectrumName, fit.failure());
+    const Outcome<LineFit> oxygen1 = fitLineNear(profile, lines.oxygen1Column);
+    const Outcome<LineFit> oxygen2 = fitLineNear(profile, lines.oxygen2Column);
+    for (const Outcome<LineFit>* oxygen : {&oxygen1, &oxygen2}) {
+        if (!oxygen->ok()) {
+            return spectrumFailure(spectrumName, oxygen->failure());
         }
-        fitted[line] = fit.value();
     }
     // Built here rather than by calibrateOnOxygenLines, which takes the left line as the
     // shorter wavelength: in a mirrored spectrum it is the right one.
-    fits.scale = SpectrumScale{fitted[0], fitted[1]};
-    fits.iron = {fitted[2], fitted[3]};
+    fits.scale = SpectrumScale{oxygen1.value(), oxygen2.value()};
+    for (std::size_t iron = 0; iron < fits.iron.size(); ++iron) {
+        fits.iron[iron] = fitLineNear(profile, lines.ironColumns[iron]);
+    }
     fits.mirrored = lines.mirrored();
     return std::nullopt;
+}
+
+std::string skippedLine(std::string_view lineName, const std::string& spectrumName,
+                        const Failure& failure) {
+    return std::string(lineName) + " nicht gemessen: " + spectrumFailure(spectrumName, failure);
 }
 
 } // namespace
@@ -64,15 +70,37 @@ AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProf
         evaluation.failure = *failure;
         return evaluation;
     }
-    for (std::size_t line = 0; line < east.iron.size(); ++line) {
-        evaluation.rows.push_back(
-            combineLimbs(east.iron[line], west.iron[line], east.scale, west.scale));
+    for (std::size_t line = 0; line < kIronLines.size(); ++line) {
+        const Outcome<LineFit>& eastFit = east.iron[line];
+        const Outcome<LineFit>& westFit = west.iron[line];
+        if (!eastFit) {
+            evaluation.skippedLines.push_back(
+                skippedLine(kIronLines[line].name, eastName, eastFit.failure()));
+        } else if (!westFit) {
+            evaluation.skippedLines.push_back(
+                skippedLine(kIronLines[line].name, westName, westFit.failure()));
+        } else {
+            evaluation.rows.push_back(
+                combineLimbs(eastFit.value(), westFit.value(), east.scale, west.scale));
+        }
+    }
+    if (evaluation.rows.empty()) {
+        evaluation.failure =
+            "Keine der beiden Fe-Linien l\u00E4sst sich messen. " + evaluation.skippedLines.front();
+        evaluation.skippedLines.clear();
+        return evaluation;
     }
     evaluation.eastScale = east.scale;
     evaluation.westScale = west.scale;
     evaluation.eastMirrored = east.mirrored;
     evaluation.westMirrored = west.mirrored;
     return evaluation;
+}
+
+std::string mirroredMessage(const std::string& spectrumName) {
+    return "Im Spektrum \u201E" + spectrumName +
+           "\u201C ist die Wellenl\u00E4ngenachse gespiegelt: die Wellenl\u00E4nge nimmt nach "
+           "rechts ab.";
 }
 
 } // namespace measure

@@ -14,8 +14,11 @@
 namespace measure {
 
 struct AutomaticEvaluation {
-    // One row per Fe line, in the order of kIronLines; empty on failure.
+    // One row per Fe line measured in both spectra, in the order of kIronLines; empty on
+    // failure.
     std::vector<MeasuredLine> rows;
+    // German sentences, one per Fe line that could not be measured, naming the line.
+    std::vector<std::string> skippedLines;
     SpectrumScale eastScale;
     SpectrumScale westScale;
     // The spectrum's wavelength falls to the right.
@@ -27,9 +30,14 @@ struct AutomaticEvaluation {
     bool ok() const { return failure.empty(); }
 };
 
-// `eastName` and `westName` name the spectra in the failure message.
+// Fails when the four lines cannot be identified in either profile, when an O2 line cannot be
+// fitted, or when neither Fe line can be fitted in both. `eastName` and `westName` name the
+// spectra in the messages.
 AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProfile,
                                           std::span<const std::int32_t> westProfile,
                                           const std::string& eastName, const std::string& westName);
+
+// "Im Spektrum „randlin2.pic“ ist die Wellenlängenachse gespiegelt: ..."
+std::string mirroredMessage(const std::string& spectrumName);
 
 } // namespace measure
