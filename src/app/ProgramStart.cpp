@@ -3,6 +3,7 @@
 #include "Calibration.h"
 #include "CommandLineEvaluation.h"
 #include "Evaluation.h"
+#include "MeasurementCommands.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
@@ -55,6 +56,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     mainWindow = std::make_unique<TGrundfenster>();
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
+    Messung = new TMessung(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -72,8 +74,9 @@ int RunMessageLoop(TGrundfenster& mainWindow) {
 int StartAndRunProgram(const std::string& executablePath) {
     std::unique_ptr<TGrundfenster> mainWindow;
     const int exitCode = startAndRun(mainWindow, executablePath);
-    // The dialog goes with the main window, which owns it.
+    // The dialog and the measurement menu go with the main window, which owns them.
     EingabeDialog = nullptr;
+    Messung = nullptr;
     return exitCode;
 }
 

@@ -12,11 +12,16 @@ namespace {
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
-    QFileDialog dialog(QApplication::activeWindow(),
-                       saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden"),
-                       QDir::currentPath(), QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
+    const bool table = request.type == FileType::Csv;
+    QString title = QString::fromStdString(request.title);
+    if (title.isEmpty()) {
+        title = saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden");
+    }
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(),
+                       table ? QStringLiteral("CSV-Tabellen (*.csv *.CSV)")
+                             : QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("BMP"));
+    dialog.setDefaultSuffix(table ? QStringLiteral("csv") : QStringLiteral("BMP"));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -34,18 +39,19 @@ FileDialogAnswerer& currentAnswerer() {
     return answerer;
 }
 
-std::optional<std::string> ask(FileDialogRequest::Kind kind, const std::string& proposedName) {
-    return currentAnswerer()(FileDialogRequest{kind, proposedName});
+std::optional<std::string> ask(FileDialogRequest request) {
+    return currentAnswerer()(request);
 }
 
 } // namespace
 
-std::optional<std::string> askSaveFileName(const std::string& proposedName) {
-    return ask(FileDialogRequest::Kind::Save, proposedName);
+std::optional<std::string> askSaveFileName(const std::string& proposedName, FileType type,
+                                           const std::string& title) {
+    return ask({FileDialogRequest::Kind::Save, proposedName, type, title});
 }
 
 std::optional<std::string> askOpenFileName(const std::string& proposedName) {
-    return ask(FileDialogRequest::Kind::Open, proposedName);
+    return ask({FileDialogRequest::Kind::Open, proposedName, FileType::Bitmap, {}});
 }
 
 void setFileDialogAnswerer(FileDialogAnswerer answerer) {

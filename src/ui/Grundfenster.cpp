@@ -269,6 +269,7 @@ void TGrundfenster::OnTimer() {
         resting_ = true;
         Timer->setInterval(kRestingTickInterval);
     }
+    Q_EMIT ticked();
 }
 
 void TGrundfenster::wakeTimer() {
