@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "AutomaticEvaluationCommand.h"
 #include "Calibration.h"
 #include "CommandLineEvaluation.h"
 #include "Evaluation.h"
@@ -57,6 +58,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
     Messung = new TMessung(*mainWindow);
+    new TAutomatischeAuswertung(*mainWindow, *Messung);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
