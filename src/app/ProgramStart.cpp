@@ -15,6 +15,7 @@
 #include "ui/Grundfenster.h"
 #include "ui/StartupText.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -27,6 +28,13 @@ const char* const kInformationText =
 namespace {
 
 constexpr int kStartupTextSize = 10;
+
+const char* const kUsage =
+    "Aufruf: spektrum [--help | --auswerten [ORDNER | OST WEST]]\n"
+    "Wellenl\u00E4ngenmessung im Sonnenspektrum: ohne Option das Fenster, das randlin1.pic\n"
+    "(Ostrand), randlin2.pic (Westrand) und randlin.bmp aus dem aktuellen Ordner liest.\n"
+    "\n"
+    "  --help        diese Hilfe zeigen und beenden\n";
 
 int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
     try {
@@ -85,6 +93,10 @@ int StartAndRunProgram(const std::string& executablePath) {
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
     // Decided before the application object, which would need a display.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        std::cout << kUsage << CommandLineEvaluationHelp();
+        return 0;
+    }
     if (AsksForCommandLineEvaluation(arguments)) {
         return RunCommandLineEvaluation(arguments, std::cout, std::cerr);
     }
