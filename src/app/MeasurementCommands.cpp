@@ -32,6 +32,8 @@ TMessung::TMessung(TGrundfenster& window) : QObject(&window), window_(window) {
     Messungmenu = window.menuBar()->addMenu(QStringLiteral("Messung"));
     LinieMessen = Messungmenu->addAction(QStringLiteral("Linie messen"));
     LinieMessen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // Also from the log window: the column is the pointer's last one over the drawing.
+    LinieMessen->setShortcutContext(Qt::ApplicationShortcut);
     LinieMessen->setEnabled(false);
     connect(LinieMessen, &QAction::triggered, this,
             guarded(this, &window, &TMessung::LinieMessenClick));
@@ -67,7 +69,7 @@ void TMessung::LinieMessenClick() {
     if (!measured.ok()) {
         protokoll().showMessage(measure::germanMessage(measured.failure()));
     }
-    protokoll().present();
+    protokoll().showBeside();
 }
 
 void TMessung::MessprotokollClick() {
@@ -89,10 +91,10 @@ void TMessung::ProfileExportierenClick() {
 void TMessung::addRow(const measure::MeasuredLine& row) {
     MeasuredLines.add(row);
     protokoll().refresh();
-    protokoll().present();
+    protokoll().showBeside();
 }
 
 void TMessung::report(const std::string& message) {
     protokoll().showMessage(message);
-    protokoll().present();
+    protokoll().showBeside();
 }

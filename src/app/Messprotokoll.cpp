@@ -9,11 +9,13 @@
 #include "platform/FileDialogs.h"
 #include "platform/SafeSave.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -70,7 +72,7 @@ std::function<void()> guarded(TMessprotokoll* window, void (TMessprotokoll::*han
 TMessprotokoll::TMessprotokoll(measure::MeasurementLog& log, QWidget* owner)
     : QWidget(owner, Qt::Window), log_(log) {
     setWindowTitle(QStringLiteral("Messprotokoll"));
-    resize(900, 380);
+    resize(760, 330);
 
     Tabelle = new QTableWidget(0, static_cast<int>(kColumnTitles.size()), this);
     Tabelle->setHorizontalHeaderLabels(kColumnTitles);
@@ -90,6 +92,8 @@ TMessprotokoll::TMessprotokoll(measure::MeasurementLog& log, QWidget* owner)
     AllesLoeschen = new QPushButton(QStringLiteral("Alle l\u00F6schen"), this);
     Kopieren = new QPushButton(QStringLiteral("Kopieren"), this);
     Speichern = new QPushButton(QStringLiteral("Speichern\u2026"), this);
+    Kopieren->setShortcut(QKeySequence::Copy);
+    Speichern->setShortcut(QKeySequence::Save);
     connect(ZeileLoeschen, &QPushButton::clicked, this,
             guarded(this, &TMessprotokoll::ZeileLoeschenClick));
     connect(AllesLoeschen, &QPushButton::clicked, this,
@@ -117,9 +121,9 @@ void TMessprotokoll::refresh() {
         const measure::MeasuredLine& row = rows[static_cast<std::size_t>(index)];
         const QString fields[] = {
             QString::fromStdString(row.name),        formatted("%.4f", row.restWavelengthNm),
-            formatted("%.5f", row.eastWavelengthNm), formatted("%.5f", row.eastSigmaNm),
-            formatted("%.5f", row.westWavelengthNm), formatted("%.5f", row.westSigmaNm),
-            formatted("%.5f", row.deltaNm),          formatted("%.3f", row.speedKmPerS),
+            formatted("%.6f", row.eastWavelengthNm), formatted("%.6f", row.eastSigmaNm),
+            formatted("%.6f", row.westWavelengthNm), formatted("%.6f", row.westSigmaNm),
+            formatted("%.6f", row.deltaNm),          formatted("%.3f", row.speedKmPerS),
             formatted("%.3f", row.speedSigmaKmPerS)};
         for (int column = 0; column < static_cast<int>(std::size(fields)); ++column) {
             Tabelle->setItem(index, column, cell(fields[column]));
@@ -170,10 +174,41 @@ void TMessprotokoll::showMessage(const std::string& message) {
     Meldung->setText(QString::fromStdString(message));
 }
 
+void TMessprotokoll::placeOnce() {
+    if (placed_) {
+        return;
+    }
+    placed_ = true;
+    // The bottom right of the screen, away from the spectra at the top left of the drawing
+    // and above the main window's status bar.
+    constexpr int kMargin = 20;
+    constexpr int kAboveStatusBar = 60;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - frameGeometry().width() - kMargin,
+             free.bottom() - frameGeometry().height() - kAboveStatusBar);
+    }
+}
+
 void TMessprotokoll::present() {
+    placeOnce();
     show();
     raise();
     activateWindow();
+}
+
+void TMessprotokoll::showBeside() {
+    // The pupil's next click and key belong to the spectrum, so the window that was active
+    // stays so: a click only to bring it back would be taken as a calibration click.
+    QWidget* const active = QApplication::activeWindow();
+    placeOnce();
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (active != nullptr && active != this) {
+        active->activateWindow();
+    }
 }
 
 void TMessprotokoll::ZeileLoeschenClick() {

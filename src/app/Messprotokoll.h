@@ -35,6 +35,8 @@ class TMessprotokoll : public QWidget {
     void showMessage(const std::string& message);
     // Shows, raises and activates the window.
     void present();
+    // Shows and raises the window without taking the keyboard from the window that has it.
+    void showBeside();
 
     void ZeileLoeschenClick();
     void AllesLoeschenClick();
@@ -48,6 +50,9 @@ class TMessprotokoll : public QWidget {
 
   private:
     void fillSummary();
+    // Puts the window at the bottom right of the screen before it is first shown.
+    void placeOnce();
 
     measure::MeasurementLog& log_;
+    bool placed_ = false;
 };

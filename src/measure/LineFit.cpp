@@ -116,6 +116,30 @@ class LineSearch {
         return std::nullopt;
     }
 
+    // Whether the line at `minimum` runs into the profile's end on the side of `shoulder`:
+    // nothing rises there, or the shoulder is the profile's last column and stays well below
+    // the other side.
+    bool cutByEnd(int minimum, int shoulder, int otherShoulder) const {
+        if (shoulder == minimum) {
+            return true;
+        }
+        const bool atEnd = shoulder == 0 || shoulder == count_ - 1;
+        const double fullRise = at(otherShoulder) - at(minimum);
+        return atEnd && at(shoulder) - at(minimum) < 0.5 * fullRise;
+    }
+
+    // The first column from `minimum` towards `shoulder` at which the profile has risen by
+    // half of what it rises up to the shoulder.
+    int halfRise(int minimum, int shoulder) const {
+        const int direction = shoulder > minimum ? 1 : -1;
+        const double half = 0.5 * (at(shoulder) + at(minimum));
+        int column = minimum;
+        while (column != shoulder && at(column) < half) {
+            column += direction;
+        }
+        return column;
+    }
+
   private:
     std::vector<double> smoothed_;
     double noise_;
@@ -124,6 +148,18 @@ class LineSearch {
 
 Failure failureAt(FailureReason reason, double column) {
     return Failure{reason, static_cast<int>(std::lround(column)), Limb::None};
+}
+
+// A line cut by the profile's end, when the column lies on it; else no line near the column
+// (a plain slope down to the end is no line).
+Failure cutLineFailure(const LineSearch& search, int minimum, int openShoulder, double column) {
+    const double rise = search.at(openShoulder) - search.at(minimum);
+    const int halfWidth = std::abs(search.halfRise(minimum, openShoulder) - minimum);
+    const bool onTheLine = std::abs(column - minimum) <= std::max(halfWidth, 2);
+    if (rise > kDepthInNoise * search.noise() && rise > 0.0 && onTheLine) {
+        return failureAt(FailureReason::MinimumAtEdge, column);
+    }
+    return failureAt(FailureReason::NoLineNearColumn, column);
 }
 
 struct Window {
@@ -151,6 +187,11 @@ Outcome<LineFit> fitFromMinimum(std::span<const std::int32_t> profile, const Lin
                                 int minimum, double column, double reach) {
     const int left = search.shoulder(minimum, -1);
     const int right = search.shoulder(minimum, +1);
+    const bool cutLeft = search.cutByEnd(minimum, left, right);
+    const bool cutRight = search.cutByEnd(minimum, right, left);
+    if (cutLeft || cutRight) {
+        return cutLineFailure(search, minimum, cutLeft ? right : left, column);
+    }
     const double continuum = right == left
                                  ? search.at(left)
                                  : search.at(left) + (search.at(right) - search.at(left)) *

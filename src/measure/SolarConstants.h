@@ -22,8 +22,9 @@ constexpr std::array<SolarLine, 2> kIronLines{{
     {"Fe I 630.1501", 630.1501},
     {"Fe I 630.2494", 630.2494},
 }};
-// A measured line counts as one of kIronLines when its wavelength lies this close to it.
-constexpr double kKnownLineToleranceNm = 0.02;
+// A measured line counts as one of kIronLines when its mean wavelength lies this close to it:
+// a little more than the shift of a limb moving at kLargestLimbSpeedKmPerS.
+constexpr double kKnownLineToleranceNm = 0.012;
 
 // No limb of the Sun moves faster than this along the line of sight; it bounds where a line of
 // one limb spectrum is looked for in the other.
