@@ -168,8 +168,12 @@ struct Window {
 };
 
 std::optional<Window> windowAround(double centre, double fwhm, int count) {
-    const int half =
-        std::max(kMinimumHalfWindow, static_cast<int>(std::ceil(kHalfWindowInFwhm * fwhm)));
+    const double halfWidth = std::ceil(kHalfWindowInFwhm * fwhm);
+    // Checked before anything is turned into an int.
+    if (!(centre >= 0.0 && centre <= count - 1.0 && halfWidth < count)) {
+        return std::nullopt;
+    }
+    const int half = std::max(kMinimumHalfWindow, static_cast<int>(halfWidth));
     const int middle = static_cast<int>(std::lround(centre));
     if (middle - half < 0 || middle + half >= count) {
         return std::nullopt;
@@ -214,6 +218,14 @@ Outcome<LineFit> fitFromMinimum(std::span<const std::int32_t> profile, const Lin
     GaussianLine guess{continuum, 0.0, depth, 0.5 * (*leftHalf + *rightHalf), fwhm / kFwhmPerSigma};
     std::optional<GaussianFitResult> fit;
     Window window;
+    const auto plausible = [&](const GaussianFitResult& result) {
+        const GaussianLine& line = result.line;
+        return line.depth > 0.0 && line.width > 0.0 && line.centre >= window.first &&
+               line.centre <= window.last &&
+               std::abs(line.centre - minimum) <= std::max(fwhm, 2.0) &&
+               kFwhmPerSigma * line.width < 3.0 * (window.last - window.first) &&
+               std::isfinite(result.centreSigma);
+    };
     // The second pass centres the window on the first pass's centre.
     for (int pass = 0; pass < 2; ++pass) {
         const auto placed = windowAround(guess.centre, kFwhmPerSigma * guess.width, search.count());
@@ -222,20 +234,12 @@ Outcome<LineFit> fitFromMinimum(std::span<const std::int32_t> profile, const Lin
         }
         window = *placed;
         fit = fitGaussianLine(profile, window.first, window.last, guess);
-        if (!fit) {
+        if (!fit || !plausible(*fit)) {
             return failureAt(FailureReason::FitFailed, column);
         }
         guess = fit->line;
     }
     const GaussianLine& line = fit->line;
-    const bool plausible = line.depth > 0.0 && line.width > 0.0 && line.centre >= window.first &&
-                           line.centre <= window.last &&
-                           std::abs(line.centre - minimum) <= std::max(fwhm, 2.0) &&
-                           kFwhmPerSigma * line.width < 3.0 * (window.last - window.first) &&
-                           std::isfinite(fit->centreSigma);
-    if (!plausible) {
-        return failureAt(FailureReason::FitFailed, column);
-    }
     return LineFit{line.centre, fit->centreSigma, kFwhmPerSigma * line.width,
                    line.depth,  window.first,     window.last};
 }

@@ -1,4 +1,5 @@
 #include "support/CsvRecords.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
 
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -96,6 +98,8 @@ class MeasurementWindowTest : public QObject {
     }
 
   private Q_SLOTS:
+    void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
+
     void init() {
         folder = std::make_unique<ScratchFolder>();
         sample::writeSampleData(folder->path());
@@ -227,14 +231,34 @@ class MeasurementWindowTest : public QObject {
         compareWithLog(readFile(*dialogAnswer), ',');
     }
 
+    void aFailedSaveSaysSoInGermanAndKeepsTheFileThatWasThere_data() {
+        QTest::addColumn<bool>("diskFillsUp");
+        QTest::newRow("no such folder") << false;
+        QTest::newRow("the disk fills up") << true;
+    }
+
     void aFailedSaveSaysSoInGermanAndKeepsTheFileThatWasThere() {
+        QFETCH(bool, diskFillsUp);
         startAndCalibrate();
         measureBothIronLines();
-        dialogAnswer = folder->file("kein-ordner/protokoll.csv");
-        QTest::mouseClick(protokoll().Speichern, Qt::LeftButton);
+        const std::string before = "line,rest_nm\nvorher\n";
+        if (diskFillsUp) {
+            dialogAnswer = folder->file("protokoll.csv");
+            writeFile(*dialogAnswer, before);
+            const FileSizeLimit limit(64);
+            QTest::mouseClick(protokoll().Speichern, Qt::LeftButton);
+        } else {
+            dialogAnswer = folder->file("kein-ordner/protokoll.csv");
+            QTest::mouseClick(protokoll().Speichern, Qt::LeftButton);
+        }
         QCOMPARE(errors.size(), 1U);
-        QVERIFY(errors[0].find("konnte nicht gespeichert werden") != std::string::npos);
-        QVERIFY(!std::filesystem::exists(*dialogAnswer));
+        QVERIFY2(errors[0].find("konnte nicht gespeichert werden") != std::string::npos,
+                 errors[0].c_str());
+        if (diskFillsUp) {
+            QCOMPARE(readFile(*dialogAnswer), before);
+        } else {
+            QVERIFY(!std::filesystem::exists(*dialogAnswer));
+        }
         QCOMPARE(MeasuredLines.rows().size(), 2U);
     }
 

@@ -114,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
                     300.0, measure::FailureReason::ColumnOutside, "au\u00DFerhalb"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A profile the fuzzer found: the first fit ran off to a width of 1e29 columns, which the
+// second pass's window turned into an int.
+TEST(ErraticProfiles, GiveAFailureOrACentreInsideTheProfile) {
+    const std::vector<std::int32_t> profile{
+        1000,  26600, 1000,  3084,  30208, 3084,  3084,  3084,  3084,  3084,  3084,  3084,
+        3084,  3084,  3084,  3084,  3084,  3084,  59404, 59395, 59395, 59395, 59395, 59395,
+        59395, 59395, 59395, 19020, 19773, 20431, 20973, 21500, 21897, 22253, 22527, 22769,
+        22970, 23137, 22731, 23352, 905,   0,     0,     0,     59392, 59427, 59395, 59395,
+        771,   1000,  1000,  1000,  1000,  1000,  1000,  1000,  1000,  1000,  1000};
+    for (const double column : {5.0, 20.0, 30.0, 42.0}) {
+        const auto fit = measure::fitLineNear(profile, column);
+        if (fit.ok()) {
+            EXPECT_GE(fit->centreColumn, 0.0);
+            EXPECT_LE(fit->centreColumn, profile.size() - 1.0);
+        } else {
+            EXPECT_FALSE(measure::germanMessage(fit.failure()).empty());
+        }
+    }
+}
+
 TEST(LineSearchWithinReach, FindsTheShiftedLineThatTheNearestSearchRefuses) {
     const auto profile = syntheticProfile(400, {{126.0, 12.0, 0.5}, {200.0, 8.0, 0.4}});
     EXPECT_EQ(measure::fitLineNear(profile, 100.0).failure().reason,
