@@ -20,9 +20,10 @@ constexpr double kDispersionMargin = 0.05;
 constexpr std::ptrdiff_t kEdgeColumns = 2;
 // Only the deepest minima are tried; weaker lines beyond these never take part.
 constexpr std::size_t kMostCandidates = 12;
-// A minimum counts when it is this many times the smoothed profile's noise deep, and at least
+// A minimum counts when it is this many times the smoothed profile's noise deep (as deep as the
+// line fit asks; at six times, chance dips in a dark exposure formed the pattern), and at least
 // this share of the continuum.
-constexpr double kNoiseMultiple = 6.0;
+constexpr double kNoiseMultiple = 10.0;
 constexpr double kSmallestRelativeDepth = 0.01;
 // Both Fe lines show the same limb speed; their minima may disagree on the shift by this much
 // plus two columns.

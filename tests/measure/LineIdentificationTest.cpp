@@ -182,6 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"PatternTwice", twoCopies(), "gleich gut"}),
     [](const testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
 
+// A dark exposure, 0 to 2 counts in every column: among its many one-count dips, four with the
+// pattern's spacings turn up by chance in these, unless only dips far above the noise count.
+TEST(LineIdentification, FindsNoPatternInTheNoiseOfADarkExposure) {
+    for (const unsigned seed : {775u, 1021u, 1132u}) {
+        std::mt19937 random(seed);
+        std::vector<std::int32_t> dark(765);
+        for (std::int32_t& counts : dark) {
+            counts = static_cast<std::int32_t>(random() % 3);
+        }
+        EXPECT_FALSE(measure::identifyLines(dark).lines.has_value()) << "seed " << seed;
+    }
+}
+
 TEST(LineIdentification, RefusesAProfileTooShortForAnyLine) {
     const std::vector<std::int32_t> tooShort(5, 1000);
     const measure::LineIdentification identification = measure::identifyLines(tooShort);
