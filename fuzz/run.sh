@@ -37,7 +37,7 @@ seeds_of() {
   esac
 }
 
-scripts/install-deps.sh clang libclang-rt-dev
+scripts/install-deps.sh fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSPEKTRUM_FUZZ=ON -DSPEKTRUM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target spektrum-fuzz-seeds "${targets[@]}"

@@ -36,18 +36,7 @@ std::string inFolder(const std::string& folder, const std::string& fileName) {
     return (std::filesystem::path(folder) / fileName).string();
 }
 
-SpectrumFiles spectrumFiles(const std::vector<std::string>& arguments) {
-    std::vector<std::string> operands;
-    for (const std::string& argument : arguments) {
-        if (argument == kEvaluateOption) {
-            continue;
-        }
-        if (argument.starts_with('-')) {
-            throw BadInput("Unbekannte Option " + platform::quoted(argument) + " zu " +
-                           kEvaluateOption + ".");
-        }
-        operands.push_back(argument);
-    }
+SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
     switch (operands.size()) {
     case 0:
         return {kEastFileName, kWestFileName};
@@ -99,16 +88,12 @@ std::string oneLine(std::string text) {
 
 } // namespace
 
-bool AsksForCommandLineEvaluation(const std::vector<std::string>& arguments) {
-    return std::find(arguments.begin(), arguments.end(), kEvaluateOption) != arguments.end();
-}
-
-int RunCommandLineEvaluation(const std::vector<std::string>& arguments, std::ostream& out,
+int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
                              std::ostream& err) {
     std::ostringstream notes;
     std::string table;
     try {
-        const SpectrumFiles files = spectrumFiles(arguments);
+        const SpectrumFiles files = spectrumFiles(spectra);
         const ReadProfile east = readProfile(files.east);
         const ReadProfile west = readProfile(files.west);
         const measure::AutomaticEvaluation evaluation =

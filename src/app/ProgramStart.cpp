@@ -2,9 +2,12 @@
 
 #include "AutomaticEvaluationCommand.h"
 #include "Calibration.h"
+#include "CommandLine.h"
 #include "CommandLineEvaluation.h"
 #include "Evaluation.h"
 #include "MeasurementCommands.h"
+#include "SampleDataOffer.h"
+#include "Version.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
@@ -15,26 +18,21 @@
 #include "ui/Grundfenster.h"
 #include "ui/StartupText.h"
 
-#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <system_error>
 
 const char* const kInformationText =
     "Wellenl\u00E4ngenmessung im Sonnenspektrum & (Ausgabe f\u00FCr den Unterricht) & & "
-    "Projekt spektrum, Projektgruppe freie Lehrsoftware & Version 1.0 vom 21.12.2026";
+    "Projekt spektrum, Projektgruppe freie Lehrsoftware & "
+    "Version " SPEKTRUM_VERSION " vom " SPEKTRUM_RELEASE_DATE;
 
 namespace {
 
 constexpr int kStartupTextSize = 10;
-
-const char* const kUsage =
-    "Aufruf: spektrum [--help | --auswerten [ORDNER | OST WEST]]\n"
-    "Wellenl\u00E4ngenmessung im Sonnenspektrum: ohne Option das Fenster, das randlin1.pic\n"
-    "(Ostrand), randlin2.pic (Westrand) und randlin.bmp aus dem aktuellen Ordner liest.\n"
-    "\n"
-    "  --help        diese Hilfe zeigen und beenden\n";
 
 int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
     try {
@@ -46,7 +44,46 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::runEndSteps();
         return 1;
     }
-    return RunMessageLoop(*mainWindow);
+    return RunMessageLoop(*mainWindow, executablePath);
+}
+
+// Answers a call that needs no window; returns the exit code, or nothing when the window
+// is to be started (in the folder asked for, which is then the working folder).
+std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
+    switch (commandLine.request) {
+    case CommandLine::Request::ShowHelp:
+        std::cout << HelpText();
+        return 0;
+    case CommandLine::Request::ShowVersion:
+        std::cout << VersionText();
+        return 0;
+    case CommandLine::Request::Evaluate:
+        return RunCommandLineEvaluation(commandLine.spectra, std::cout, std::cerr);
+    case CommandLine::Request::Fault:
+        std::cerr << "spektrum: " << commandLine.fault << '\n';
+        // A script that evaluates gets its one line; a person also the way to the help.
+        if (!commandLine.evaluation) {
+            std::cerr << UsageHint();
+        }
+        return kUsageExitCode;
+    case CommandLine::Request::RunWindow:
+        break;
+    }
+    if (!commandLine.folder.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(commandLine.folder, error)) {
+            std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
+                      << "\u201C nicht gefunden\n";
+            return 1;
+        }
+        std::filesystem::current_path(commandLine.folder, error);
+        if (error) {
+            std::cerr << "spektrum: kein Zugang zum Ordner \u201E" << commandLine.folder
+                      << "\u201C\n";
+            return 1;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -74,8 +111,10 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     DrawingState.TimerProc = TrackMouse;
 }
 
-int RunMessageLoop(TGrundfenster& mainWindow) {
+int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath) {
     mainWindow.showMaximized();
+    // Over the shown window, before the loop: the start-up text stays on screen behind it.
+    OfferSampleData(&mainWindow, executablePath);
     const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
@@ -91,16 +130,12 @@ int StartAndRunProgram(const std::string& executablePath) {
 }
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
-    // Decided before the application object, which would need a display.
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-        std::cout << kUsage << CommandLineEvaluationHelp();
-        return 0;
-    }
-    if (AsksForCommandLineEvaluation(arguments)) {
-        return RunCommandLineEvaluation(arguments, std::cout, std::cerr);
+    // Decided before the application object, which needs a display.
+    if (const auto exitCode = answerWithoutWindow(ParseCommandLine({argv + 1, argv + argc}))) {
+        return *exitCode;
     }
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
+    platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
     return StartAndRunProgram(executablePath);
 }

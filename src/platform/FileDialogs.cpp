@@ -3,14 +3,39 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace platform {
 
 namespace {
 
+// Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
+// The program keeps no settings, so the dialog's settings go to a scratch folder that is
+// removed with everything in it once the dialog is gone.
+class ScratchSettings {
+  public:
+    ScratchSettings() {
+        if (folder_.isValid()) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+        }
+    }
+    ~ScratchSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
+
+  private:
+    QTemporaryDir folder_;
+};
+
 // Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
+    const ScratchSettings scratchSettings;
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
     const bool table = request.type == FileType::Csv;
     QString title = QString::fromStdString(request.title);

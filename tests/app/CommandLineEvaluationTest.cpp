@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"--auswerten", "--schnell"},
                     2,
-                    "Unbekannte Option \u201E--schnell\u201C"},
+                    "unbekannte Option \u201E--schnell\u201C"},
         FailingCall{"FolderGivenForAFile",
                     {},
                     true,
