@@ -10,6 +10,7 @@ packages=(
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   xvfb openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev python3-numpy
+  libcfitsio-dev qt6-image-formats-plugins
 )
 # Packages only one caller needs, given as arguments (fuzz/run.sh: clang and libFuzzer).
 packages+=("$@")
