@@ -1,8 +1,13 @@
 #include "Evaluation.h"
 
+#include "ChosenSpectra.h"
+
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
+
+#include <filesystem>
+#include <string>
 
 bool EvaluationDone = false;
 std::int32_t FirstImageHeight = 0;
@@ -14,6 +19,34 @@ constexpr std::int32_t kUpperBandTop = 30;
 constexpr std::int32_t kBottomMargin = 10;
 constexpr std::int32_t kLabelGap = 10;
 constexpr std::int32_t kExtraLineSpacing = 3;
+
+// The labels beside the bands: the fixed names, or those of the chosen files.
+std::string firstLabel = "randlin1.pic";
+std::string secondLabel = "randlin2.pic";
+
+std::string fileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Both chosen images are read before either profile changes, so that a file refused or
+// damaged leaves the profiles and image variables of the last good run.
+void readChosenSpectra(const SpectrumChoice& choice) {
+    const ChosenProfile east = ReadChosenSpectrum(choice.east);
+    const ChosenProfile west = ReadChosenSpectrum(choice.west);
+    StoreChosenProfile(east, Profile1);
+    FirstImageHeight = ImageHeight;
+    StoreChosenProfile(west, Profile2);
+    firstLabel = fileNameOf(choice.east.path);
+    secondLabel = fileNameOf(choice.west.path);
+}
+
+void readFixedSpectra() {
+    ReadSpectrum("randlin1.pic", Profile1);
+    FirstImageHeight = ImageHeight;
+    ReadSpectrum("randlin2.pic", Profile2);
+    firstLabel = "randlin1.pic";
+    secondLabel = "randlin2.pic";
+}
 
 std::int32_t pointRow(const Profile& profile, std::int32_t column) {
     return MapY(profile[static_cast<std::size_t>(column)]);
@@ -36,9 +69,9 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
     }
     const std::int32_t lastRow = pointRow(profile, width - 1);
     if (color == DrawingState.ColorSlots.Teal) {
-        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, "randlin1.pic", color);
+        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, firstLabel, color);
     } else {
-        DrawText(width + kLabelGap, lastRow, "randlin2.pic", color);
+        DrawText(width + kLabelGap, lastRow, secondLabel, color);
     }
 }
 
@@ -47,9 +80,11 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
-    ReadSpectrum("randlin1.pic", Profile1);
-    FirstImageHeight = ImageHeight;
-    ReadSpectrum("randlin2.pic", Profile2);
+    if (ChosenSpectra) {
+        readChosenSpectra(*ChosenSpectra);
+    } else {
+        readFixedSpectra();
+    }
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 

@@ -1,7 +1,9 @@
 #include "ProgramStart.h"
 
 #include "Calibration.h"
+#include "ChosenSpectra.h"
 #include "Evaluation.h"
+#include "OpenSpectraCommand.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
@@ -23,7 +25,8 @@ namespace {
 
 constexpr int kStartupTextSize = 10;
 
-int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
+int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath,
+                const std::vector<std::string>& arguments) {
     try {
         InitializeModules(executablePath);
         platform::setApplicationName(DrawingState.ProgramName);
@@ -33,6 +36,7 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::runEndSteps();
         return 1;
     }
+    ApplyCommandLine(arguments);
     return RunMessageLoop(*mainWindow);
 }
 
@@ -52,6 +56,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     mainWindow = std::make_unique<TGrundfenster>();
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
+    InstallOpenSpectraCommand(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -66,9 +71,17 @@ int RunMessageLoop(TGrundfenster& mainWindow) {
     return exitCode;
 }
 
-int StartAndRunProgram(const std::string& executablePath) {
+void ApplyCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 2) {
+        // Files that cannot be used are shown as an error; the program starts without a choice.
+        platform::runHandler([&] { ChooseSpectraFromCommandLine(arguments[0], arguments[1]); });
+    }
+}
+
+int StartAndRunProgram(const std::string& executablePath,
+                       const std::vector<std::string>& arguments) {
     std::unique_ptr<TGrundfenster> mainWindow;
-    const int exitCode = startAndRun(mainWindow, executablePath);
+    const int exitCode = startAndRun(mainWindow, executablePath, arguments);
     // The dialog goes with the main window, which owns it.
     EingabeDialog = nullptr;
     return exitCode;
@@ -77,5 +90,6 @@ int StartAndRunProgram(const std::string& executablePath) {
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
-    return StartAndRunProgram(executablePath);
+    // The application object has taken Qt's own options out of argv.
+    return StartAndRunProgram(executablePath, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGrundfenster;
 
@@ -23,9 +24,14 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow);
 // runs the end steps. Returns the loop's exit code.
 int RunMessageLoop(TGrundfenster& mainWindow);
 
-// Everything after the application object: module starts, start-up and message loop. An error
-// during start-up is shown, the end steps run and the result is 1.
-int StartAndRunProgram(const std::string& executablePath);
+// The program's own arguments: `OST WEST`, two image files chosen for Start as whole images
+// (ChooseSpectraFromCommandLine). Anything else is left alone.
+void ApplyCommandLine(const std::vector<std::string>& arguments);
+
+// Everything after the application object: module starts, start-up, the command line and the
+// message loop. An error during start-up is shown, the end steps run and the result is 1.
+int StartAndRunProgram(const std::string& executablePath,
+                       const std::vector<std::string>& arguments = {});
 
 // The whole program for the executable at `executablePath`; returns the process's exit code.
 int RunProgram(int argc, char** argv, const std::string& executablePath);

@@ -28,6 +28,12 @@ struct ProfileSettings {
     bool operator==(const ProfileSettings&) const = default;
 };
 
+// One image file and how its profile is taken from it.
+struct ImageChoice {
+    std::string path;
+    ProfileSettings settings;
+};
+
 // The size of the image once turned as `settings` say.
 struct TurnedSize {
     std::uint64_t width = 0;

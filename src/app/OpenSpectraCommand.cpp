@@ -1,0 +1,50 @@
+#include "OpenSpectraCommand.h"
+
+#include "ChosenSpectra.h"
+
+#include "platform/ErrorDisplay.h"
+#include "platform/NoticeDisplay.h"
+#include "ui/Grundfenster.h"
+#include "ui/OpenSpectraDialog.h"
+#include "ui/SpectrumFilePanel.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+void preset(SpectrumFilePanel& panel, const ChosenSpectrum& chosen) {
+    panel.setPath(QString::fromStdString(chosen.path));
+}
+
+} // namespace
+
+void SpektrenOeffnenClick(TGrundfenster& window) {
+    std::vector<std::string> notes;
+    OpenSpectraDialog dialog(
+        MaxColumns,
+        [&notes](const formats::ImageChoice& east, const formats::ImageChoice& west) {
+            notes = ChooseSpectra(SpectrumChoice{east, west});
+        },
+        &window);
+    if (ChosenSpectra) {
+        preset(*dialog.OstPanel, ChosenSpectra->east);
+        preset(*dialog.WestPanel, ChosenSpectra->west);
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        for (const std::string& note : notes) {
+            platform::showNotice(note);
+        }
+    }
+}
+
+QAction* InstallOpenSpectraCommand(TGrundfenster& window) {
+    auto* item = new QAction(QStringLiteral("Spektren \u00F6ffnen\u2026"), window.GrafikmenuTitel);
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    window.GrafikmenuTitel->insertAction(window.Information, item);
+    QObject::connect(item, &QAction::triggered, &window, [&window] {
+        platform::runHandler([&window] { SpektrenOeffnenClick(window); });
+        window.wakeTimer();
+    });
+    return item;
+}
