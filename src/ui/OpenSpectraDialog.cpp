@@ -17,7 +17,9 @@ OpenSpectraDialog::OpenSpectraDialog(std::uint64_t mostColumns, Accepter accepte
     WestPanel = new SpectrumFilePanel(QStringLiteral("Westrand (Bild 2)"), mostColumns, this);
     UebernehmenBtn = new QPushButton(QStringLiteral("\u00DCbernehmen"), this);
     AbbrechenBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    UebernehmenBtn->setDefault(true);
+    // Return in a path field takes that path; it must not accept the whole dialog.
+    UebernehmenBtn->setAutoDefault(false);
+    AbbrechenBtn->setAutoDefault(false);
 
     auto* panels = new QHBoxLayout;
     panels->addWidget(OstPanel);

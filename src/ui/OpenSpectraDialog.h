@@ -13,6 +13,8 @@ class SpectrumFilePanel;
 // orientation and, for wide images, columns. "Übernehmen" hands both choices to the accepter;
 // when that raises, its message is shown and the dialog stays open with everything as it was.
 class OpenSpectraDialog : public QDialog {
+    Q_OBJECT
+
   public:
     using Accepter =
         std::function<void(const formats::ImageChoice& east, const formats::ImageChoice& west)>;

@@ -48,6 +48,7 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, std::uint64_t mostCol
     : QGroupBox(title, parent), mostColumns_(mostColumns) {
     PfadEdit = new QLineEdit(this);
     DurchsuchenBtn = new QPushButton(QStringLiteral("Durchsuchen\u2026"), this);
+    DurchsuchenBtn->setAutoDefault(false);
     GedrehtBox = new QCheckBox(QStringLiteral("Wellenl\u00E4nge l\u00E4uft entlang der Zeilen (Bild drehen)"), this);
     GespiegeltBox = new QCheckBox(QStringLiteral("gespiegelt (rechts und links tauschen)"), this);
     ErsteZeileEdit = makeSpinBox(this);

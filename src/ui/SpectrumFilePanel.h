@@ -21,6 +21,8 @@ class ImageSource;
 // One image of the open dialog: its file, its band of rows, its orientation and, for an
 // image wider than the profile holds, a column range or a binning factor, with a preview.
 class SpectrumFilePanel : public QGroupBox {
+    Q_OBJECT
+
   public:
     SpectrumFilePanel(const QString& title, std::uint64_t mostColumns, QWidget* parent);
     ~SpectrumFilePanel() override;
