@@ -61,7 +61,7 @@ ChosenProfile ReadChosenSpectrum(const ChosenSpectrum& chosen) {
         const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(chosen.path);
         const formats::ProfileSettings settings =
             formats::CheckedSettings(*image, chosen.settings, MaxColumns);
-        const measure::ColumnSums sums = formats::SumProfileColumns(*image, settings);
+        const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
         ChosenProfile read;
         read.width = static_cast<std::uint16_t>(sums.width());
         read.height = static_cast<std::uint16_t>(

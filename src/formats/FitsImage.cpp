@@ -5,6 +5,10 @@
 #include <fitsio.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -35,6 +39,13 @@ std::uint16_t mapped(double value, double minimum, double scale) {
     }
     return static_cast<std::uint16_t>(
         std::clamp(std::nearbyint((value - minimum) * scale), 0.0, kLargestSample));
+}
+
+std::uint16_t fromBigEndian(std::uint16_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint16_t>((word >> 8) | (word << 8));
+    }
+    return word;
 }
 
 // Pixel coordinates of CFITSIO count from 1; the third axis and any further ones stay on 1.
@@ -106,7 +117,11 @@ FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
     idleHandles_.push_back(std::move(handle));
 }
 
-FitsImage::~FitsImage() = default;
+FitsImage::~FitsImage() {
+    if (rawDescriptor_ >= 0) {
+        ::close(rawDescriptor_);
+    }
+}
 
 void FitsImage::findImage(Handle& handle) {
     int status = 0;
@@ -198,7 +213,39 @@ void FitsImage::measureRange(Handle& handle) {
     if (fits_get_img_equivtype(handle.file, &equivalentType, &status) != 0) {
         refuseDamaged(path(), status);
     }
-    if (equivalentType == BYTE_IMG || equivalentType == USHORT_IMG) {
+    if (equivalentType == USHORT_IMG) {
+        int storedType = 0;
+        double offset = 0;
+        double scale = 1;
+        fits_get_img_type(handle.file, &storedType, &status);
+        fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+        int noScale = 0;
+        if (fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
+            scale = 1;
+        }
+        if (status != 0) {
+            refuseDamaged(path(), status);
+        }
+        signedWithOffset_ = storedType == SHORT_IMG && offset == 32768.0 && scale == 1.0;
+        if (signedWithOffset_) {
+            fits_set_bscale(handle.file, 1.0, 0.0, &status);
+            LONGLONG headerStart = 0;
+            LONGLONG dataStart = 0;
+            LONGLONG dataEnd = 0;
+            if (fits_is_compressed_image(handle.file, &status) == 0 &&
+                fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) ==
+                    0 &&
+                static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
+                rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
+                rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+            }
+            if (status != 0) {
+                refuseDamaged(path(), status);
+            }
+        }
+        return;
+    }
+    if (equivalentType == BYTE_IMG) {
         return;
     }
     const bool wholeNumbers = equivalentType != FLOAT_IMG && equivalentType != DOUBLE_IMG;
@@ -243,7 +290,8 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
         handle->file = nullptr;
         refuseDamaged(path(), status);
     }
-    if (fits_movabs_hdu(handle->file, hduNumber_, &hduType, &status) != 0) {
+    if (fits_movabs_hdu(handle->file, hduNumber_, &hduType, &status) != 0 ||
+        (signedWithOffset_ && fits_set_bscale(handle->file, 1.0, 0.0, &status) != 0)) {
         refuseDamaged(path(), status);
     }
     return handle;
@@ -252,6 +300,10 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
 void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                          std::size_t columnCount, std::uint16_t* samples) const {
     if (rowCount == 0 || columnCount == 0) {
+        return;
+    }
+    if (rawDescriptor_ >= 0) {
+        readRawRect(firstRow, rowCount, firstColumn, columnCount, samples);
         return;
     }
     const HandleLease handle(*this);
@@ -275,6 +327,13 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
             refuseDamaged(path(), status);
         }
     };
+    if (signedWithOffset_) {
+        read(TSHORT, nullptr, samples);
+        for (std::size_t index = 0; index < valueCount; ++index) {
+            samples[index] ^= 0x8000;
+        }
+        return;
+    }
     if (!scaled_) {
         read(TUSHORT, nullptr, samples);
         return;
@@ -286,6 +345,55 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     const double scale = maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0;
     for (std::size_t index = 0; index < valueCount; ++index) {
         samples[index] = mapped(values[index], minimum_, scale);
+    }
+}
+
+void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount,
+                            std::uint64_t firstColumn, std::size_t columnCount,
+                            std::uint16_t* samples) const {
+    // Rows that take most of the width are read as one span, the columns between them
+    // included, rather than by a read for each row.
+    const bool oneSpan = columnCount * 2 >= width_;
+    thread_local std::vector<std::uint16_t> span;
+    const std::size_t reads = oneSpan ? 1 : rowCount;
+    const std::size_t valuesPerRead = oneSpan ? (rowCount - 1) * width_ + columnCount : columnCount;
+    const bool compact = oneSpan && columnCount != width_;
+    if (compact) {
+        span.resize(valuesPerRead);
+    }
+    for (std::size_t read = 0; read < reads; ++read) {
+        std::uint16_t* to = compact ? span.data() : samples + read * valuesPerRead;
+        auto* bytes = reinterpret_cast<char*>(to);
+        std::size_t left = valuesPerRead * 2;
+        std::uint64_t offset = rawDataOffset_ + ((firstRow + read) * width_ + firstColumn) * 2;
+        while (left > 0) {
+            const ssize_t got = ::pread(rawDescriptor_, bytes, left, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                                 " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor "
+                                 "dem Ende ihrer Bilddaten.");
+            }
+            bytes += got;
+            left -= static_cast<std::size_t>(got);
+            offset += static_cast<std::uint64_t>(got);
+        }
+        if (!compact) {
+            for (std::size_t index = 0; index < valuesPerRead; ++index) {
+                to[index] = static_cast<std::uint16_t>(fromBigEndian(to[index]) ^ 0x8000);
+            }
+        }
+    }
+    if (compact) {
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            const std::uint16_t* from = span.data() + row * width_;
+            std::uint16_t* to = samples + row * columnCount;
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                to[column] = static_cast<std::uint16_t>(fromBigEndian(from[column]) ^ 0x8000);
+            }
+        }
     }
 }
 

@@ -41,6 +41,17 @@ class FitsImage : public ImageSource {
 
     int hduNumber_ = 1;
     bool scaled_ = false; // mapped from [minimum_, maximum_] onto 0..65535
+    // Stored as signed 16-bit with BZERO 32768, as cameras write: the offset is applied by
+    // flipping the sign bit.
+    bool signedWithOffset_ = false;
+    // For such an image stored uncompressed, the byte offset of its first pixel as CFITSIO
+    // gives it and a descriptor of the file: its big-endian rows are read straight from
+    // there, since CFITSIO's own reading, in blocks of 28 KB through its buffers, takes
+    // about three times as long as the summing (docs/performance.md).
+    std::uint64_t rawDataOffset_ = 0;
+    int rawDescriptor_ = -1;
+    void readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                     std::size_t columnCount, std::uint16_t* samples) const;
     double minimum_ = 0;
     double maximum_ = 0;
 

@@ -4,6 +4,8 @@
 #include "ImageSource.h"
 #include "measure/ParallelColumnSums.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <vector>
 
@@ -11,49 +13,32 @@ namespace formats {
 
 namespace {
 
-// Fills `count` summing rows from `first` on, P samples each. Summing row s belongs to band
-// row s / b and takes the (s % b)-th column of every bin.
+// Rows of the used columns, in the file's order. A file row is a row of the turned image
+// unless it is transposed; then the rows handed on are the file's columns, gathered from
+// strips of the file.
 class BandFetcher {
   public:
     BandFetcher(const ImageSource& image, const ProfileSettings& settings)
-        : image_(image), settings_(settings), profileWidth_(ProfileWidth(settings)),
-          usedColumns_(profileWidth_ * settings.binning),
-          turnedWidth_(TurnedSizeOf(image, settings.transposed).width) {}
+        : image_(image), settings_(settings),
+          usedColumns_(ProfileWidth(settings) * settings.binning),
+          firstUsedColumn_(settings.mirrored ? TurnedSizeOf(image, settings.transposed).width -
+                                                   settings.firstColumn - usedColumns_
+                                             : settings.firstColumn) {}
 
     void operator()(std::uint64_t first, std::size_t count, std::uint16_t* rows) const {
-        const std::uint32_t binning = settings_.binning;
-        const std::uint64_t firstBandRow = first / binning;
-        const std::uint64_t bandRows = (first + count - 1) / binning - firstBandRow + 1;
-        if (binning == 1 && !settings_.mirrored && !settings_.transposed) {
-            image_.readRect(settings_.firstRow + firstBandRow, count, settings_.firstColumn,
-                            usedColumns_, rows);
+        if (!settings_.transposed) {
+            image_.readRect(settings_.firstRow + first, count, firstUsedColumn_, usedColumns_,
+                            rows);
             return;
         }
-        thread_local std::vector<std::uint16_t> block;
-        block.resize(bandRows * usedColumns_);
-        // The used columns of the turned image, in the file's order.
-        const std::uint64_t fileFirst = settings_.mirrored
-                                            ? turnedWidth_ - settings_.firstColumn - usedColumns_
-                                            : settings_.firstColumn;
-        if (settings_.transposed) {
-            image_.readRect(fileFirst, usedColumns_, settings_.firstRow + firstBandRow, bandRows,
-                            block.data());
-        } else {
-            image_.readRect(settings_.firstRow + firstBandRow, bandRows, fileFirst, usedColumns_,
-                            block.data());
-        }
-        for (std::size_t row = 0; row < count; ++row) {
-            const std::uint64_t summingRow = first + row;
-            const std::uint64_t bandRow = summingRow / binning - firstBandRow;
-            const std::uint64_t inBin = summingRow % binning;
-            std::uint16_t* to = rows + row * profileWidth_;
-            for (std::uint64_t column = 0; column < profileWidth_; ++column) {
-                std::uint64_t used = column * binning + inBin;
-                if (settings_.mirrored) {
-                    used = usedColumns_ - 1 - used;
-                }
-                to[column] = settings_.transposed ? block[used * bandRows + bandRow]
-                                                  : block[bandRow * usedColumns_ + used];
+        thread_local std::vector<std::uint16_t> strip;
+        strip.resize(usedColumns_ * count);
+        image_.readRect(firstUsedColumn_, usedColumns_, settings_.firstRow + first, count,
+                        strip.data());
+        for (std::size_t fileRow = 0; fileRow < usedColumns_; ++fileRow) {
+            const std::uint16_t* from = strip.data() + fileRow * count;
+            for (std::size_t row = 0; row < count; ++row) {
+                rows[row * usedColumns_ + fileRow] = from[row];
             }
         }
     }
@@ -61,9 +46,8 @@ class BandFetcher {
   private:
     const ImageSource& image_;
     const ProfileSettings& settings_;
-    std::uint64_t profileWidth_ = 0;
     std::uint64_t usedColumns_ = 0;
-    std::uint64_t turnedWidth_ = 0;
+    std::uint64_t firstUsedColumn_ = 0;
 };
 
 [[noreturn]] void refuse(const ImageSource& image, const std::string& reason) {
@@ -137,15 +121,22 @@ std::uint64_t ProfileWidth(const ProfileSettings& checked) {
     return checked.columnCount / checked.binning;
 }
 
-measure::ColumnSums SumProfileColumns(const ImageSource& image, const ProfileSettings& checked,
-                                      unsigned threadCount) {
+ProfileSums SumProfileColumns(const ImageSource& image, const ProfileSettings& checked,
+                              unsigned threadCount) {
     const std::uint64_t width = ProfileWidth(checked);
-    const std::uint64_t summingRows = checked.rowCount * checked.binning;
+    const std::uint64_t usedColumns = width * checked.binning;
     if (threadCount == 0) {
-        threadCount = measure::ThreadsForImageOf(summingRows * width * 2);
+        threadCount = measure::ThreadsForImageOf(checked.rowCount * usedColumns * 2);
     }
     const BandFetcher fetcher(image, checked);
-    return measure::SumColumns(width, summingRows, threadCount, std::cref(fetcher));
+    const measure::ColumnSums sums =
+        measure::SumColumns(usedColumns, checked.rowCount, threadCount, std::cref(fetcher));
+    std::vector<std::uint64_t> binned(width);
+    for (std::uint64_t used = 0; used < usedColumns; ++used) {
+        const std::uint64_t column = used / checked.binning;
+        binned[checked.mirrored ? width - 1 - column : column] += sums.sum(used);
+    }
+    return ProfileSums(std::move(binned), checked.rowCount * checked.binning);
 }
 
 } // namespace formats

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "measure/ColumnSums.h"
-
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace formats {
 
@@ -55,11 +54,27 @@ ProfileSettings CheckedSettings(const ImageSource& image, const ProfileSettings&
 // Number of profile columns the checked settings give.
 std::uint64_t ProfileWidth(const ProfileSettings& checked);
 
-// Sums the profile's columns through measure::SumColumns: its rows are the band's rows, each
-// handed over `binning` times, once for every column of a bin, so that a column's mean is the
-// mean over its bin and the band. Only a few rows of the image are held at a time. The
-// settings must have passed CheckedSettings. A thread count of 0 leaves it to the image size.
-measure::ColumnSums SumProfileColumns(const ImageSource& image, const ProfileSettings& checked,
-                                      unsigned threadCount = 0);
+// The column sums of a profile, each over its bin and the band.
+class ProfileSums {
+  public:
+    ProfileSums(std::vector<std::uint64_t> sums, std::uint64_t samplesPerColumn)
+        : sums_(std::move(sums)), samplesPerColumn_(samplesPerColumn) {}
+
+    std::size_t width() const { return sums_.size(); }
+    std::uint64_t sum(std::size_t column) const { return sums_[column]; }
+    // The sum divided by the samples it holds (band rows times binning), remainder dropped.
+    std::uint64_t mean(std::size_t column) const { return sums_[column] / samplesPerColumn_; }
+
+  private:
+    std::vector<std::uint64_t> sums_;
+    std::uint64_t samplesPerColumn_ = 1;
+};
+
+// Sums the used columns of the band through measure::SumColumns, then adds up each bin and,
+// when mirrored, reverses their order. Only a few rows of the image are held at a time; a
+// turned image is read in narrow strips of its file's columns. The settings must have passed
+// CheckedSettings. A thread count of 0 leaves it to the image size.
+ProfileSums SumProfileColumns(const ImageSource& image, const ProfileSettings& checked,
+                              unsigned threadCount = 0);
 
 } // namespace formats

@@ -245,7 +245,7 @@ TEST_P(ExtractionTest, givesTheMeansOfAHandCalculation) {
     const formats::ProfileSettings checked =
         formats::CheckedSettings(image, GetParam().settings, 765);
     for (const unsigned threads : {1u, 3u}) {
-        const measure::ColumnSums sums = formats::SumProfileColumns(image, checked, threads);
+        const formats::ProfileSums sums = formats::SumProfileColumns(image, checked, threads);
         std::vector<std::uint64_t> means;
         for (std::size_t column = 0; column < sums.width(); ++column) {
             means.push_back(sums.mean(column));
@@ -407,8 +407,8 @@ TEST(FitsImageTest, threadsReadTheSameSums) {
          {settingsOf(false, false, 10, 250, 0, 0, 2), settingsOf(true, true, 0, 700, 0, 0, 1),
           settingsOf(false, true, 0, 0, 100, 700, 1)}) {
         const formats::ProfileSettings checked = formats::CheckedSettings(*image, wanted, 765);
-        const measure::ColumnSums one = formats::SumProfileColumns(*image, checked, 1);
-        const measure::ColumnSums several = formats::SumProfileColumns(*image, checked, 6);
+        const formats::ProfileSums one = formats::SumProfileColumns(*image, checked, 1);
+        const formats::ProfileSums several = formats::SumProfileColumns(*image, checked, 6);
         ASSERT_EQ(one.width(), several.width());
         for (std::size_t column = 0; column < one.width(); ++column) {
             ASSERT_EQ(one.sum(column), several.sum(column)) << column;
