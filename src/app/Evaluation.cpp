@@ -6,6 +6,7 @@
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -48,26 +49,28 @@ void readFixedSpectra() {
     secondLabel = "randlin2.pic";
 }
 
-std::int32_t pointRow(const Profile& profile, std::int32_t column) {
-    return MapY(profile[static_cast<std::size_t>(column)]);
-}
-
 } // namespace
 
 void PlotProfile(const Profile& profile, std::int32_t color) {
     const std::int32_t width = ImageWidth;
-    PlotMoveTo(MapX(0), pointRow(profile, 0));
+    // Each column's row is mapped once, for its line and its dot alike.
+    std::array<std::int32_t, MaxColumns> rows;
     for (std::int32_t column = 0; column < width; ++column) {
-        PlotLineTo(column, pointRow(profile, column), color);
+        rows[static_cast<std::size_t>(column)] = MapY(profile[static_cast<std::size_t>(column)]);
+    }
+    const auto rowOf = [&](std::int32_t column) { return rows[static_cast<std::size_t>(column)]; };
+    PlotMoveTo(MapX(0), width > 0 ? rowOf(0) : MapY(profile[0]));
+    for (std::int32_t column = 0; column < width; ++column) {
+        PlotLineTo(column, rowOf(column), color);
     }
     for (std::int32_t column = 0; column < width; ++column) {
-        DrawPixel(column, pointRow(profile, column), DrawingState.ColorSlots.White);
+        DrawPixel(column, rowOf(column), DrawingState.ColorSlots.White);
     }
     SetTextAlign(0, 0);
     if (width == 0) {
         return;
     }
-    const std::int32_t lastRow = pointRow(profile, width - 1);
+    const std::int32_t lastRow = rowOf(width - 1);
     if (color == DrawingState.ColorSlots.Teal) {
         DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, firstLabel, color);
     } else {

@@ -1,10 +1,11 @@
 #include "ParallelColumnSums.h"
 
+#include "WorkerThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,15 +13,31 @@ namespace measure {
 
 namespace {
 
-// Small enough that a block stays in the core's own cache between its fetch and its sum.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// Small enough that a block stays in the core's own cache between its fetch and its sum,
+// large enough that the fetch's own cost (a system call) is lost in its copy; 128 KB was
+// faster than 32 KB, 64 KB, 512 KB and 1 MB on the largest image (docs/performance.md).
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Below this, one thread reads faster than several can be started.
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{4} << 20;
-constexpr unsigned kMostThreads = 8;
 
-struct RowRange {
-    std::uint64_t first = 0;
-    std::uint64_t count = 0;
+// The blocks of rows still to be summed, handed out one at a time: a thread that the machine
+// holds up takes fewer, instead of holding up the others at the end.
+class BlockQueue {
+  public:
+    BlockQueue(std::uint64_t rowCount, std::size_t rowsPerBlock)
+        : rowCount_(rowCount), rowsPerBlock_(rowsPerBlock) {}
+    std::size_t rowsPerBlock() const { return rowsPerBlock_; }
+    // The first row of the next block, or rowCount() when none is left.
+    std::uint64_t take() {
+        const std::uint64_t block = next_.fetch_add(1, std::memory_order_relaxed);
+        return std::min(rowCount_, block * rowsPerBlock_);
+    }
+    std::uint64_t rowCount() const { return rowCount_; }
+
+  private:
+    std::uint64_t rowCount_;
+    std::size_t rowsPerBlock_;
+    std::atomic<std::uint64_t> next_{0};
 };
 
 class FirstFailure {
@@ -45,26 +62,31 @@ class FirstFailure {
     std::atomic<bool> failed_{false};
 };
 
-void sumRange(const RowRange& range, const RowFetcher& fetchRows, ColumnSums& sums,
-              const FirstFailure& failure) {
-    const std::size_t width = sums.width();
-    const std::size_t rowsPerBlock = std::max<std::size_t>(1, kBlockBytes / 2 / width);
-    std::vector<std::uint16_t> block(rowsPerBlock * width);
-    for (std::uint64_t done = 0; done < range.count && !failure.happened();) {
-        const auto rows =
-            static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, range.count - done));
-        fetchRows(range.first + done, rows, block.data());
+void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, ColumnSums& sums,
+               const FirstFailure& failure) {
+    // Kept from one image to the next: a block this large would otherwise be mapped anew for
+    // every image, and its first touch costs page faults as long as the reading of a small image.
+    thread_local std::vector<std::uint16_t> block;
+    block.resize(blocks.rowsPerBlock() * sums.width());
+    while (!failure.happened()) {
+        const std::uint64_t firstRow = blocks.take();
+        if (firstRow == blocks.rowCount()) {
+            return;
+        }
+        const auto rows = static_cast<std::size_t>(
+            std::min<std::uint64_t>(blocks.rowsPerBlock(), blocks.rowCount() - firstRow));
+        fetchRows(firstRow, rows, block.data());
         sums.addRows(block.data(), rows);
-        done += rows;
     }
 }
 
 } // namespace
 
 unsigned ThreadsForImageOf(std::uint64_t byteCount) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the C library reads it from a file in /sys each time.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t worthwhile = std::max<std::uint64_t>(1, byteCount / kBytesPerThread);
-    return static_cast<unsigned>(std::min<std::uint64_t>({worthwhile, cores, kMostThreads}));
+    return static_cast<unsigned>(std::min<std::uint64_t>(worthwhile, cores));
 }
 
 ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,
@@ -77,33 +99,16 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     threadCount = static_cast<unsigned>(
         std::clamp<std::uint64_t>(threadCount, 1, std::max<std::uint64_t>(rowCount, 1)));
     std::vector<ColumnSums> partSums(threadCount, ColumnSums(width));
-    std::vector<RowRange> ranges(threadCount);
-    for (unsigned part = 0; part < threadCount; ++part) {
-        ranges[part].first = rowCount * part / threadCount;
-        ranges[part].count = rowCount * (part + 1) / threadCount - ranges[part].first;
-    }
-
+    BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
         try {
-            sumRange(ranges[part], fetchRows, partSums[part], failure);
+            sumBlocks(blocks, fetchRows, partSums[part], failure);
         } catch (...) {
             failure.record(std::current_exception());
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threadCount - 1);
-        for (unsigned part = 1; part < threadCount; ++part) {
-            try {
-                helpers.emplace_back(sumPart, part);
-            } catch (const std::system_error&) {
-                // No thread to be had (a process limit): this part is summed here instead.
-                sumPart(part);
-            }
-        }
-        sumPart(0);
-    }
+    WorkerThreads::shared().run(threadCount, sumPart);
     failure.rethrow();
     for (const ColumnSums& part : partSums) {
         total.merge(part);

@@ -19,12 +19,13 @@ using RowFetcher =
 // starting threads costs more than it saves, and never more than the machine has cores.
 unsigned ThreadsForImageOf(std::uint64_t byteCount);
 
-// Sums the columns of `rowCount` rows of `width` samples on `threadCount` threads. Each thread
-// fetches its own contiguous range of rows in blocks of a few hundred KB into its own buffer
-// and sums them into its own ColumnSums; the sums are merged at the end, so the result is the
-// same for any thread count. With a thread count of 1 everything runs on the calling thread.
-// When a fetch throws, the other threads stop after their current block and the first
-// exception is raised here, once every thread has ended.
+// Sums the columns of `rowCount` rows of `width` samples on `threadCount` threads. The rows
+// are fetched in blocks of about 128 KB, each block by whichever thread is free next, into
+// that thread's own buffer, and summed into that thread's own ColumnSums; the sums are merged
+// at the end, so the result is the same for any thread count and any order. With a thread
+// count of 1 everything runs on the calling thread. When a fetch throws, the other threads
+// stop after their current block and the first exception is raised here, once every thread
+// has ended.
 ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,
                       const RowFetcher& fetchRows);
 

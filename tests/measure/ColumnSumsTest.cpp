@@ -134,8 +134,8 @@ TEST(SumColumnsFailureTest, AFetchThatThrowsIsRaisedOnTheCallingThread) {
         fetchMadeUpRows(kWidth, firstRow, rowCount, rows);
     };
     EXPECT_THROW(measure::SumColumns(kWidth, kRows, 4, fetch), std::runtime_error);
-    // The failure is in the first block of the third thread; without stopping, the other
-    // three would go on through about 85 more blocks.
+    // The failure comes halfway; without stopping, the threads would go on through about 115
+    // more blocks.
     EXPECT_LT(fetchesAfterTheFailure.load(), 30);
 }
 
