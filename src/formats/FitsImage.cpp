@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace formats {
@@ -46,6 +47,15 @@ std::uint16_t fromBigEndian(std::uint16_t word) {
         return static_cast<std::uint16_t>((word >> 8) | (word << 8));
     }
     return word;
+}
+
+// Big-endian signed words with BZERO 32768 to unsigned samples, in place: bytes swapped and
+// the sign bit flipped. A plain loop, which the compiler turns into vector code (this file is
+// built with the dynamic cost model for it; see CMakeLists.txt).
+void convertCameraSamples(std::uint16_t* values, std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) {
+        values[index] = static_cast<std::uint16_t>(fromBigEndian(values[index]) ^ 0x8000);
+    }
 }
 
 // Pixel coordinates of CFITSIO count from 1; the third axis and any further ones stay on 1.
@@ -381,18 +391,14 @@ void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount,
             offset += static_cast<std::uint64_t>(got);
         }
         if (!compact) {
-            for (std::size_t index = 0; index < valuesPerRead; ++index) {
-                to[index] = static_cast<std::uint16_t>(fromBigEndian(to[index]) ^ 0x8000);
-            }
+            convertCameraSamples(to, valuesPerRead);
         }
     }
     if (compact) {
         for (std::size_t row = 0; row < rowCount; ++row) {
-            const std::uint16_t* from = span.data() + row * width_;
             std::uint16_t* to = samples + row * columnCount;
-            for (std::size_t column = 0; column < columnCount; ++column) {
-                to[column] = static_cast<std::uint16_t>(fromBigEndian(from[column]) ^ 0x8000);
-            }
+            std::memcpy(to, span.data() + row * width_, columnCount * sizeof(std::uint16_t));
+            convertCameraSamples(to, columnCount);
         }
     }
 }
