@@ -13,10 +13,12 @@ OpenSpectraDialog::OpenSpectraDialog(std::uint64_t mostColumns, Accepter accepte
     : QDialog(parent), accepter_(std::move(accepter)) {
     setWindowTitle(QStringLiteral("Spektren \u00F6ffnen"));
     setModal(true);
-    OstPanel = new SpectrumFilePanel(QStringLiteral("Ostrand (Bild 1)"), mostColumns, this);
-    WestPanel = new SpectrumFilePanel(QStringLiteral("Westrand (Bild 2)"), mostColumns, this);
-    UebernehmenBtn = new QPushButton(QStringLiteral("\u00DCbernehmen"), this);
-    AbbrechenBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    OstPanel = new SpectrumFilePanel(QStringLiteral("Ostrand (Bild 1)"),
+                                     QStringLiteral("&Ostrand-Datei:"), mostColumns, this);
+    WestPanel = new SpectrumFilePanel(QStringLiteral("Westrand (Bild 2)"),
+                                      QStringLiteral("&Westrand-Datei:"), mostColumns, this);
+    UebernehmenBtn = new QPushButton(QStringLiteral("\u00DC&bernehmen"), this);
+    AbbrechenBtn = new QPushButton(QStringLiteral("Abbre&chen"), this);
     // Return in a path field takes that path; it must not accept the whole dialog.
     UebernehmenBtn->setAutoDefault(false);
     AbbrechenBtn->setAutoDefault(false);

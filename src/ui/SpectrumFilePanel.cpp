@@ -43,8 +43,8 @@ int clampedToInt(std::uint64_t value) {
 
 } // namespace
 
-SpectrumFilePanel::SpectrumFilePanel(const QString& title, std::uint64_t mostColumns,
-                                     QWidget* parent)
+SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLabel,
+                                     std::uint64_t mostColumns, QWidget* parent)
     : QGroupBox(title, parent), mostColumns_(mostColumns) {
     PfadEdit = new QLineEdit(this);
     DurchsuchenBtn = new QPushButton(QStringLiteral("Durchsuchen\u2026"), this);
@@ -83,7 +83,9 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, std::uint64_t mostCol
     binning->addWidget(FaktorEdit);
     binning->addStretch(1);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Datei:"), fileRow);
+    auto* pathLabel = new QLabel(fileLabel, this);
+    pathLabel->setBuddy(PfadEdit);
+    form->addRow(pathLabel, fileRow);
     form->addRow(QStringLiteral("Zeilenband:"), rowBand);
     form->addRow(QString(), GedrehtBox);
     form->addRow(QString(), GespiegeltBox);

@@ -24,7 +24,9 @@ class SpectrumFilePanel : public QGroupBox {
     Q_OBJECT
 
   public:
-    SpectrumFilePanel(const QString& title, std::uint64_t mostColumns, QWidget* parent);
+    // `fileLabel` names the path field, with the mnemonic that focuses it ("&Ostrand-Datei:").
+    SpectrumFilePanel(const QString& title, const QString& fileLabel, std::uint64_t mostColumns,
+                      QWidget* parent);
     ~SpectrumFilePanel() override;
 
     // Opens the file and sets the controls to the whole image; a file that cannot be read

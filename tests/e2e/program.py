@@ -11,12 +11,12 @@ STATUS_BAR_HEIGHT = 22
 
 
 class RunningProgram:
-    def __init__(self, session, executable, folder):
+    def __init__(self, session, executable, folder, arguments=()):
         self.session = session
         self.folder = folder
         self.log_path = os.path.join(folder, "program-output.txt")
         with open(self.log_path, "wb") as log:
-            self.process = start_child([executable], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+            self.process = start_child([executable, *arguments], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
                                        env=session.environment(QT_QPA_PLATFORM="xcb"))
         self.window = None
         self.client = None  # (left, top, width, height) on the screen
