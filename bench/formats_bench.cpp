@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
         fail("the FITS file and the PIC file of the same pixels give different profiles");
     }
 
-    benchmark::RegisterBenchmark("Formats/fits_765x65535", FitsAgainstPic, largestFits,
-                                 largestPic, 1u)
+    benchmark::RegisterBenchmark("Formats/fits_765x65535", FitsAgainstPic, largestFits, largestPic,
+                                 1u)
         ->UseManualTime()
         ->Iterations(8);
     // Six columns to a bin bring 4096 under 765.

@@ -45,7 +45,8 @@ std::vector<std::string> ChooseSpectra(const SpectrumChoice& choice) {
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
     SpectrumChoice choice;
     asProgramError([&] {
-        for (auto [chosen, path] : {std::pair{&choice.east, &eastPath}, {&choice.west, &westPath}}) {
+        for (auto [chosen, path] :
+             {std::pair{&choice.east, &eastPath}, {&choice.west, &westPath}}) {
             chosen->path = *path;
             const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(*path);
             chosen->settings = formats::WholeImageSettings(*image, false, MaxColumns);

@@ -5,14 +5,14 @@
 #include <fitsio.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#include <array>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace formats {
 
@@ -29,9 +29,9 @@ std::string cfitsioText(int status) {
 }
 
 [[noreturn]] void refuseDamaged(const std::string& path, int status) {
-    throw ImageError("Die FITS-Datei " + quotedName(path) +
-                     " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " +
-                     cfitsioText(status) + ").");
+    throw ImageError(
+        "Die FITS-Datei " + quotedName(path) +
+        " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
 }
 
 std::uint16_t mapped(double value, double minimum, double scale) {
@@ -49,12 +49,12 @@ std::uint16_t fromBigEndian(std::uint16_t word) {
     return word;
 }
 
-// Big-endian signed words with BZERO 32768 to unsigned samples, in place: bytes swapped and
-// the sign bit flipped. A plain loop, which the compiler turns into vector code (this file is
-// built with the dynamic cost model for it; see CMakeLists.txt).
-void convertCameraSamples(std::uint16_t* values, std::size_t count) {
+// Big-endian signed words with BZERO 32768 to unsigned samples: bytes swapped and the sign
+// bit flipped; `from` may be `to`. A plain loop, which the compiler turns into vector code
+// (this file is built with the dynamic cost model for it; see CMakeLists.txt).
+void convertCameraSamples(const std::uint16_t* from, std::uint16_t* to, std::size_t count) {
     for (std::size_t index = 0; index < count; ++index) {
-        values[index] = static_cast<std::uint16_t>(fromBigEndian(values[index]) ^ 0x8000);
+        to[index] = static_cast<std::uint16_t>(fromBigEndian(from[index]) ^ 0x8000);
     }
 }
 
@@ -212,9 +212,9 @@ void FitsImage::readWavelengthAxis(Handle& handle) {
     if (!referenceValue || !increment) {
         return;
     }
-    wavelengthAxis_ = WavelengthAxis{*type, *referenceValue, *increment,
-                                     readNumber("CRPIX1").value_or(1.0),
-                                     readText("CUNIT1").value_or(std::string())};
+    wavelengthAxis_ =
+        WavelengthAxis{*type, *referenceValue, *increment, readNumber("CRPIX1").value_or(1.0),
+                       readText("CUNIT1").value_or(std::string())};
 }
 
 void FitsImage::measureRange(Handle& handle) {
@@ -243,8 +243,7 @@ void FitsImage::measureRange(Handle& handle) {
             LONGLONG dataStart = 0;
             LONGLONG dataEnd = 0;
             if (fits_is_compressed_image(handle.file, &status) == 0 &&
-                fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) ==
-                    0 &&
+                fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) == 0 &&
                 static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
                 rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
                 rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -265,7 +264,8 @@ void FitsImage::measureRange(Handle& handle) {
     std::vector<double> block(rowsPerBlock * width_);
     double blank = std::numeric_limits<double>::quiet_NaN();
     for (std::uint64_t row = 0; row < height_; row += rowsPerBlock) {
-        const auto rows = static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, height_ - row));
+        const auto rows =
+            static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, height_ - row));
         PixelCoordinates first = firstPlanePixel(0, row);
         int anyBlank = 0;
         if (fits_read_pix(handle.file, TDOUBLE, first.data(), static_cast<LONGLONG>(rows * width_),
@@ -327,11 +327,11 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     int anyBlank = 0;
     auto read = [&](int dataType, void* blank, void* values) {
         if (wholeRows) {
-            fits_read_pix(handle.file(), dataType, first.data(),
-                          static_cast<LONGLONG>(valueCount), blank, values, &anyBlank, &status);
+            fits_read_pix(handle.file(), dataType, first.data(), static_cast<LONGLONG>(valueCount),
+                          blank, values, &anyBlank, &status);
         } else {
-            fits_read_subset(handle.file(), dataType, first.data(), last.data(), step.data(),
-                             blank, values, &anyBlank, &status);
+            fits_read_subset(handle.file(), dataType, first.data(), last.data(), step.data(), blank,
+                             values, &anyBlank, &status);
         }
         if (status != 0) {
             refuseDamaged(path(), status);
@@ -358,48 +358,50 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     }
 }
 
-void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount,
-                            std::uint64_t firstColumn, std::size_t columnCount,
-                            std::uint16_t* samples) const {
+void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
+                             bool convert) const {
+    auto* bytes = reinterpret_cast<char*>(words);
+    std::size_t left = count * 2;
+    while (left > 0) {
+        const ssize_t got = ::pread(rawDescriptor_, bytes, left, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                             " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor dem "
+                             "Ende ihrer Bilddaten.");
+        }
+        bytes += got;
+        left -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    if (convert) {
+        convertCameraSamples(words, words, count);
+    }
+}
+
+void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                            std::size_t columnCount, std::uint16_t* samples) const {
+    const std::uint64_t offset = rawDataOffset_ + (firstRow * width_ + firstColumn) * 2;
+    if (columnCount == width_) {
+        readRawWords(samples, rowCount * columnCount, offset, true);
+        return;
+    }
     // Rows that take most of the width are read as one span, the columns between them
     // included, rather than by a read for each row.
-    const bool oneSpan = columnCount * 2 >= width_;
-    thread_local std::vector<std::uint16_t> span;
-    const std::size_t reads = oneSpan ? 1 : rowCount;
-    const std::size_t valuesPerRead = oneSpan ? (rowCount - 1) * width_ + columnCount : columnCount;
-    const bool compact = oneSpan && columnCount != width_;
-    if (compact) {
-        span.resize(valuesPerRead);
-    }
-    for (std::size_t read = 0; read < reads; ++read) {
-        std::uint16_t* to = compact ? span.data() : samples + read * valuesPerRead;
-        auto* bytes = reinterpret_cast<char*>(to);
-        std::size_t left = valuesPerRead * 2;
-        std::uint64_t offset = rawDataOffset_ + ((firstRow + read) * width_ + firstColumn) * 2;
-        while (left > 0) {
-            const ssize_t got = ::pread(rawDescriptor_, bytes, left, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                throw ImageError("Die FITS-Datei " + quotedName(path()) +
-                                 " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor "
-                                 "dem Ende ihrer Bilddaten.");
-            }
-            bytes += got;
-            left -= static_cast<std::size_t>(got);
-            offset += static_cast<std::uint64_t>(got);
-        }
-        if (!compact) {
-            convertCameraSamples(to, valuesPerRead);
-        }
-    }
-    if (compact) {
+    if (columnCount * 2 >= width_) {
+        thread_local std::vector<std::uint16_t> span;
+        span.resize((rowCount - 1) * width_ + columnCount);
+        readRawWords(span.data(), span.size(), offset, false);
         for (std::size_t row = 0; row < rowCount; ++row) {
-            std::uint16_t* to = samples + row * columnCount;
-            std::memcpy(to, span.data() + row * width_, columnCount * sizeof(std::uint16_t));
-            convertCameraSamples(to, columnCount);
+            convertCameraSamples(span.data() + row * width_, samples + row * columnCount,
+                                 columnCount);
         }
+        return;
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        readRawWords(samples + row * columnCount, columnCount, offset + row * width_ * 2, true);
     }
 }
 

@@ -50,6 +50,9 @@ class FitsImage : public ImageSource {
     // about three times as long as the summing (docs/performance.md).
     std::uint64_t rawDataOffset_ = 0;
     int rawDescriptor_ = -1;
+    // Reads `count` words from byte `offset` of the file, converted to samples if `convert`.
+    void readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
+                      bool convert) const;
     void readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                      std::size_t columnCount, std::uint16_t* samples) const;
     double minimum_ = 0;

@@ -2,6 +2,8 @@
 
 namespace formats {
 
-std::string quotedName(const std::string& path) { return "\u201E" + path + "\u201C"; }
+std::string quotedName(const std::string& path) {
+    return "\u201E" + path + "\u201C";
+}
 
 } // namespace formats

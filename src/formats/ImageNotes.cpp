@@ -13,9 +13,9 @@ std::string describe(const std::string& path, const WavelengthAxis& axis) {
     std::ostringstream text;
     text.precision(10);
     text << "Die FITS-Datei " << quotedName(path) << " gibt eine lineare Wellenl\u00E4ngenachse "
-         << (axis.type == "AWAV" ? "in Luft" : "im Vakuum") << " an: " << axis.referenceValue
-         << " " << axis.unit << " bei Spalte " << axis.referencePixel << ", " << axis.increment
-         << " " << axis.unit
+         << (axis.type == "AWAV" ? "in Luft" : "im Vakuum") << " an: " << axis.referenceValue << " "
+         << axis.unit << " bei Spalte " << axis.referencePixel << ", " << axis.increment << " "
+         << axis.unit
          << " je Spalte. Gemessen wird weiter mit der Eichung an den Sauerstofflinien.";
     return text.str();
 }

@@ -68,8 +68,8 @@ ProfileSettings WholeImageSettings(const ImageSource& image, bool transposed,
     ProfileSettings settings;
     settings.transposed = transposed;
     const std::uint64_t width = TurnedSizeOf(image, transposed).width;
-    settings.binning = static_cast<std::uint32_t>(std::max<std::uint64_t>(
-        1, (width + mostColumns - 1) / mostColumns));
+    settings.binning = static_cast<std::uint32_t>(
+        std::max<std::uint64_t>(1, (width + mostColumns - 1) / mostColumns));
     return settings;
 }
 
@@ -104,8 +104,8 @@ ProfileSettings CheckedSettings(const ImageSource& image, const ProfileSettings&
     }
     const std::uint64_t width = ProfileWidth(checked);
     if (width == 0) {
-        refuse(image, "bleibt nach dem Zusammenfassen von je " +
-                          std::to_string(checked.binning) + " Spalten keine Spalte \u00FCbrig.");
+        refuse(image, "bleibt nach dem Zusammenfassen von je " + std::to_string(checked.binning) +
+                          " Spalten keine Spalte \u00FCbrig.");
     }
     if (width > mostColumns) {
         refuse(image, "ergibt der Spaltenbereich " + std::to_string(width) +

@@ -36,9 +36,8 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
         const double megabytes = double(size.width()) * size.height() *
                                  QImage::toPixelFormat(format).bitsPerPixel() / 8.0 / 1048576.0;
         if (megabytes > kAllocationLimitMb) {
-            throw ImageError("Das Bild " + quotedName(path) + " (" +
-                             std::to_string(size.width()) + " \u00D7 " +
-                             std::to_string(size.height()) +
+            throw ImageError("Das Bild " + quotedName(path) + " (" + std::to_string(size.width()) +
+                             " \u00D7 " + std::to_string(size.height()) +
                              " Bildpunkte) ist zu gro\u00DF f\u00FCr den Speicher.");
         }
     }
@@ -63,9 +62,8 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     }
 }
 
-void RasterImage::readRect(std::uint64_t firstRow, std::size_t rowCount,
-                           std::uint64_t firstColumn, std::size_t columnCount,
-                           std::uint16_t* samples) const {
+void RasterImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                           std::size_t columnCount, std::uint16_t* samples) const {
     const auto left = static_cast<int>(firstColumn);
     for (std::size_t row = 0; row < rowCount; ++row, samples += columnCount) {
         const uchar* line = image_.constScanLine(static_cast<int>(firstRow + row));
@@ -90,9 +88,10 @@ void RasterImage::readRect(std::uint64_t firstRow, std::size_t rowCount,
         }
         default: {
             for (std::size_t column = 0; column < columnCount; ++column) {
-                const QRgba64 pixel =
-                    image_.pixelColor(left + static_cast<int>(column), static_cast<int>(firstRow + row))
-                        .rgba64();
+                const QRgba64 pixel = image_
+                                          .pixelColor(left + static_cast<int>(column),
+                                                      static_cast<int>(firstRow + row))
+                                          .rgba64();
                 samples[column] = luminance(pixel.red(), pixel.green(), pixel.blue());
             }
             break;

@@ -19,8 +19,12 @@ NoticeSink& currentSink() {
 
 } // namespace
 
-void setNoticeSink(NoticeSink sink) { currentSink() = sink ? std::move(sink) : showInMessageBox; }
+void setNoticeSink(NoticeSink sink) {
+    currentSink() = sink ? std::move(sink) : showInMessageBox;
+}
 
-void showNotice(const std::string& message) { currentSink()(message); }
+void showNotice(const std::string& message) {
+    currentSink()(message);
+}
 
 } // namespace platform

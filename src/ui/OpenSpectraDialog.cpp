@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OpenSpectraDialog::OpenSpectraDialog(std::uint64_t mostColumns, Accepter accepter,
-                                     QWidget* parent)
+OpenSpectraDialog::OpenSpectraDialog(std::uint64_t mostColumns, Accepter accepter, QWidget* parent)
     : QDialog(parent), accepter_(std::move(accepter)) {
     setWindowTitle(QStringLiteral("Spektren \u00F6ffnen"));
     setModal(true);

@@ -49,7 +49,8 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLa
     PfadEdit = new QLineEdit(this);
     DurchsuchenBtn = new QPushButton(QStringLiteral("Durchsuchen\u2026"), this);
     DurchsuchenBtn->setAutoDefault(false);
-    GedrehtBox = new QCheckBox(QStringLiteral("Wellenl\u00E4nge l\u00E4uft entlang der Zeilen (Bild drehen)"), this);
+    GedrehtBox = new QCheckBox(
+        QStringLiteral("Wellenl\u00E4nge l\u00E4uft entlang der Zeilen (Bild drehen)"), this);
     GespiegeltBox = new QCheckBox(QStringLiteral("gespiegelt (rechts und links tauschen)"), this);
     ErsteZeileEdit = makeSpinBox(this);
     LetzteZeileEdit = makeSpinBox(this);
@@ -103,9 +104,9 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLa
          {ErsteZeileEdit, LetzteZeileEdit, ErsteSpalteEdit, SpaltenzahlEdit, FaktorEdit}) {
         connect(box, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
     }
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(GespiegeltBox),
-                                    static_cast<QAbstractButton*>(BereichBtn),
-                                    static_cast<QAbstractButton*>(ZusammenfassenBtn)}) {
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(GespiegeltBox), static_cast<QAbstractButton*>(BereichBtn),
+          static_cast<QAbstractButton*>(ZusammenfassenBtn)}) {
         connect(button, &QAbstractButton::toggled, this, [this] { updatePreview(); });
     }
     resetLimits();
@@ -147,13 +148,15 @@ void SpectrumFilePanel::setPath(const QString& path) {
     resetLimits();
 }
 
-void SpectrumFilePanel::orientationChanged() { resetLimits(); }
+void SpectrumFilePanel::orientationChanged() {
+    resetLimits();
+}
 
 void SpectrumFilePanel::resetLimits() {
     updating_ = true;
     const bool open = image_ != nullptr;
-    for (QWidget* control : std::initializer_list<QWidget*>{GedrehtBox, GespiegeltBox, ErsteZeileEdit,
-                                                           LetzteZeileEdit}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{GedrehtBox, GespiegeltBox,
+                                                            ErsteZeileEdit, LetzteZeileEdit}) {
         control->setEnabled(open);
     }
     formats::TurnedSize size;
@@ -167,9 +170,8 @@ void SpectrumFilePanel::resetLimits() {
     LetzteZeileEdit->setRange(1, rows);
     LetzteZeileEdit->setValue(rows);
     const bool wide = open && size.width > mostColumns_;
-    for (QWidget* control : std::initializer_list<QWidget*>{BereichBtn, ZusammenfassenBtn,
-                                                           ErsteSpalteEdit, SpaltenzahlEdit,
-                                                           FaktorEdit}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             BereichBtn, ZusammenfassenBtn, ErsteSpalteEdit, SpaltenzahlEdit, FaktorEdit}) {
         control->setEnabled(wide);
     }
     ErsteSpalteEdit->setRange(1, columns);
@@ -211,9 +213,8 @@ void SpectrumFilePanel::updatePreview() {
         return;
     }
     const formats::ProfileSettings settings = currentSettings();
-    QString text = QStringLiteral("%1 \u00D7 %2 Bildpunkte")
-                       .arg(image_->width())
-                       .arg(image_->height());
+    QString text =
+        QStringLiteral("%1 \u00D7 %2 Bildpunkte").arg(image_->width()).arg(image_->height());
     try {
         const formats::ProfileSettings checked =
             formats::CheckedSettings(*image_, settings, mostColumns_);
@@ -224,9 +225,9 @@ void SpectrumFilePanel::updatePreview() {
             MakeSpectrumPreview(*image_, checked, kPreviewWidth, kPreviewHeight)));
     } catch (const formats::ImageError& error) {
         text += QStringLiteral("\n") + QString::fromStdString(error.what());
-        Vorschau->setPixmap(QPixmap::fromImage(
-            MakeSpectrumPreview(*image_, formats::ProfileSettings{settings.transposed, settings.mirrored},
-                                kPreviewWidth, kPreviewHeight)));
+        Vorschau->setPixmap(QPixmap::fromImage(MakeSpectrumPreview(
+            *image_, formats::ProfileSettings{settings.transposed, settings.mirrored},
+            kPreviewWidth, kPreviewHeight)));
     }
     if (!notes_.isEmpty()) {
         text += QLatin1Char('\n') + notes_;

@@ -39,20 +39,21 @@ QImage sampledImage(const formats::ImageSource& image, int columns, int rows) {
 QImage MakeSpectrumPreview(const formats::ImageSource& image,
                            const formats::ProfileSettings& settings, int maxWidth, int maxHeight) {
     const formats::TurnedSize turned = formats::TurnedSizeOf(image, settings.transposed);
-    const double shrink = std::max({1.0, double(turned.width) / maxWidth,
-                                    double(turned.height) / maxHeight});
+    const double shrink =
+        std::max({1.0, double(turned.width) / maxWidth, double(turned.height) / maxHeight});
     const int turnedColumns = std::max(1, int(turned.width / shrink));
     const int turnedRows = std::max(1, int(turned.height / shrink));
-    QImage picture = settings.transposed
-                         ? sampledImage(image, turnedRows, turnedColumns).transformed(QTransform(0, 1, 1, 0, 0, 0))
-                         : sampledImage(image, turnedColumns, turnedRows);
+    QImage picture = settings.transposed ? sampledImage(image, turnedRows, turnedColumns)
+                                               .transformed(QTransform(0, 1, 1, 0, 0, 0))
+                                         : sampledImage(image, turnedColumns, turnedRows);
     if (settings.mirrored) {
         picture = picture.mirrored(true, false);
     }
     picture = picture.convertToFormat(QImage::Format_RGB32);
 
-    const std::uint64_t rowCount =
-        settings.rowCount != 0 ? settings.rowCount : turned.height - std::min(turned.height, settings.firstRow);
+    const std::uint64_t rowCount = settings.rowCount != 0
+                                       ? settings.rowCount
+                                       : turned.height - std::min(turned.height, settings.firstRow);
     const std::uint64_t columnCount =
         settings.columnCount != 0 ? settings.columnCount
                                   : turned.width - std::min(turned.width, settings.firstColumn);

@@ -23,7 +23,9 @@ struct Format {
     std::function<void(const std::string& path, const std::vector<std::uint16_t>& samples)> write;
 };
 
-void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+void PrintTo(const Format& format, std::ostream* out) {
+    *out << format.name;
+}
 
 FitsFile camera(std::vector<long> axes, bool inExtension = false) {
     FitsFile layout;
@@ -65,48 +67,48 @@ TEST_P(SamePixelsAsPicTest, givesTheProfileOfThePicReader) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, SamePixelsAsPicTest,
-    ::testing::Values(
-        Format{"camera.fits",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   writeFits(path, camera({kWidth, kHeight}), values(samples));
-               }},
-        Format{"extension.fits",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   writeFits(path, camera({kWidth, kHeight}, true), values(samples));
-               }},
-        Format{"cube.fits",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   std::vector<double> planes = values(samples);
-                   planes.resize(planes.size() * 2, 3.0);
-                   writeFits(path, camera({kWidth, kHeight, 2}), planes);
-               }},
-        Format{"float.fits",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   FitsFile layout = camera({kWidth, kHeight});
-                   layout.bitpix = FLOAT_IMG;
-                   std::vector<double> scaled;
-                   for (const std::uint16_t sample : samples) {
-                       scaled.push_back(sample / 65535.0);
-                   }
-                   writeFits(path, layout, scaled);
-               }},
-        Format{"camera.png",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   writeGrey16(path, "PNG", kWidth, kHeight, samples);
-               }},
-        Format{"camera.tiff",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   writeGrey16(path, "TIFF", kWidth, kHeight, samples);
-               }},
-        Format{"copy.pic",
-               [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                   PicImage pic;
-                   pic.width = kWidth;
-                   pic.height = kHeight;
-                   pic.pixels = samples;
-                   pic.dataStart = 512;
-                   writeFile(path, picBytes(pic));
-               }}),
+    ::testing::
+        Values(Format{"camera.fits",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          writeFits(path, camera({kWidth, kHeight}), values(samples));
+                      }},
+               Format{"extension.fits",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          writeFits(path, camera({kWidth, kHeight}, true), values(samples));
+                      }},
+               Format{"cube.fits",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          std::vector<double> planes = values(samples);
+                          planes.resize(planes.size() * 2, 3.0);
+                          writeFits(path, camera({kWidth, kHeight, 2}), planes);
+                      }},
+               Format{"float.fits",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          FitsFile layout = camera({kWidth, kHeight});
+                          layout.bitpix = FLOAT_IMG;
+                          std::vector<double> scaled;
+                          for (const std::uint16_t sample : samples) {
+                              scaled.push_back(sample / 65535.0);
+                          }
+                          writeFits(path, layout, scaled);
+                      }},
+               Format{"camera.png",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          writeGrey16(path, "PNG", kWidth, kHeight, samples);
+                      }},
+               Format{"camera.tiff",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          writeGrey16(path, "TIFF", kWidth, kHeight, samples);
+                      }},
+               Format{"copy.pic",
+                      [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                          PicImage pic;
+                          pic.width = kWidth;
+                          pic.height = kHeight;
+                          pic.pixels = samples;
+                          pic.dataStart = 512;
+                          writeFile(path, picBytes(pic));
+                      }}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '.', '_');

@@ -178,7 +178,8 @@ class OpenSpectraDialogTest : public QObject {
     void cancelKeepsTheEarlierChoice() {
         ChooseSpectra({{folder->file("ost.png"), {}}, {folder->file("ost.png"), {}}});
         withDialog([&](OpenSpectraDialog& dialog) {
-            QCOMPARE(dialog.OstPanel->PfadEdit->text(), QString::fromStdString(folder->file("ost.png")));
+            QCOMPARE(dialog.OstPanel->PfadEdit->text(),
+                     QString::fromStdString(folder->file("ost.png")));
             typePath(*dialog.WestPanel, folder->file("west.fits"));
         });
         QCOMPARE(ChosenSpectra->west.path, folder->file("ost.png"));

@@ -12,8 +12,8 @@ struct FitsFile {
     int bitpix = 16;
     double bzero = 0;
     double bscale = 1;
-    std::vector<long> axes;     // NAXIS1 (columns), NAXIS2 (rows), planes...
-    bool inExtension = false;   // an empty primary, the image in the first extension
+    std::vector<long> axes;   // NAXIS1 (columns), NAXIS2 (rows), planes...
+    bool inExtension = false; // an empty primary, the image in the first extension
     std::vector<std::pair<std::string, std::string>> textKeys;
     std::vector<std::pair<std::string, double>> numberKeys;
 };

@@ -50,7 +50,9 @@ struct WrittenFile {
     std::function<void(const std::string& path, const std::vector<std::uint16_t>& samples)> write;
 };
 
-void PrintTo(const WrittenFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const WrittenFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class SameSamplesTest : public ::testing::TestWithParam<WrittenFile> {};
 
@@ -82,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& path, const std::vector<std::uint16_t>& samples) {
                         writeFits(path, fits(USHORT_IMG, {kWidth, kHeight}), asValues(samples));
                     }},
-        WrittenFile{"extension.fits",
-                    [](const std::string& path, const std::vector<std::uint16_t>& samples) {
-                        writeFits(path, fits(USHORT_IMG, {kWidth, kHeight}, true),
-                                  asValues(samples));
-                    }},
+        WrittenFile{
+            "extension.fits",
+            [](const std::string& path, const std::vector<std::uint16_t>& samples) {
+                writeFits(path, fits(USHORT_IMG, {kWidth, kHeight}, true), asValues(samples));
+            }},
         WrittenFile{"cube.fits",
                     [](const std::string& path, const std::vector<std::uint16_t>& samples) {
                         std::vector<double> planes = asValues(samples);
@@ -156,7 +158,9 @@ struct AxisCase {
     double increment;
 };
 
-void PrintTo(const AxisCase& axis, std::ostream* out) { *out << axis.name; }
+void PrintTo(const AxisCase& axis, std::ostream* out) {
+    *out << axis.name;
+}
 
 class WavelengthAxisTest : public ::testing::TestWithParam<AxisCase> {};
 
@@ -178,23 +182,22 @@ TEST_P(WavelengthAxisTest, readsALinearAxisOfTheHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, WavelengthAxisTest,
-    ::testing::Values(
-        AxisCase{"AirWithCdelt",
-                 {{"CTYPE1", "AWAV"}, {"CUNIT1", "nm"}},
-                 {{"CRVAL1", 630.1}, {"CDELT1", 0.002}, {"CRPIX1", 2}},
-                 true,
-                 0.002},
-        AxisCase{"VacuumWithCd",
-                 {{"CTYPE1", "WAVE"}, {"CUNIT1", "nm"}},
-                 {{"CRVAL1", 630.1}, {"CD1_1", 0.003}, {"CRPIX1", 2}},
-                 true,
-                 0.003},
-        AxisCase{"NotAWavelength",
-                 {{"CTYPE1", "PIXEL"}},
-                 {{"CRVAL1", 630.1}, {"CDELT1", 0.002}},
-                 false,
-                 0},
-        AxisCase{"NoIncrement", {{"CTYPE1", "AWAV"}}, {{"CRVAL1", 630.1}}, false, 0}),
+    ::testing::Values(AxisCase{"AirWithCdelt",
+                               {{"CTYPE1", "AWAV"}, {"CUNIT1", "nm"}},
+                               {{"CRVAL1", 630.1}, {"CDELT1", 0.002}, {"CRPIX1", 2}},
+                               true,
+                               0.002},
+                      AxisCase{"VacuumWithCd",
+                               {{"CTYPE1", "WAVE"}, {"CUNIT1", "nm"}},
+                               {{"CRVAL1", 630.1}, {"CD1_1", 0.003}, {"CRPIX1", 2}},
+                               true,
+                               0.003},
+                      AxisCase{"NotAWavelength",
+                               {{"CTYPE1", "PIXEL"}},
+                               {{"CRVAL1", 630.1}, {"CDELT1", 0.002}},
+                               false,
+                               0},
+                      AxisCase{"NoIncrement", {{"CTYPE1", "AWAV"}}, {{"CRVAL1", 630.1}}, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RasterImageTest, colourIsTakenAsLuminanceAndSaysSoOnce) {
@@ -224,7 +227,8 @@ class KnownImage : public formats::ImageSource {
         ASSERT_LE(firstColumn + columnCount, width_);
         for (std::size_t row = 0; row < rowCount; ++row) {
             for (std::size_t column = 0; column < columnCount; ++column) {
-                *samples++ = static_cast<std::uint16_t>(10 * (firstRow + row) + firstColumn + column);
+                *samples++ =
+                    static_cast<std::uint16_t>(10 * (firstRow + row) + firstColumn + column);
             }
         }
     }
@@ -236,7 +240,9 @@ struct ExtractionCase {
     std::vector<std::uint64_t> means;
 };
 
-void PrintTo(const ExtractionCase& extraction, std::ostream* out) { *out << extraction.name; }
+void PrintTo(const ExtractionCase& extraction, std::ostream* out) {
+    *out << extraction.name;
+}
 
 class ExtractionTest : public ::testing::TestWithParam<ExtractionCase> {};
 
@@ -265,21 +271,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Mean over rows 0..3 of 10 y + x is 15 + x.
         ExtractionCase{"WholeImage", {}, {15, 16, 17, 18, 19, 20}},
-        ExtractionCase{"BandOfTheLastTwoRows", settingsOf(false, false, 2, 2, 0, 0, 1),
+        ExtractionCase{"BandOfTheLastTwoRows",
+                       settingsOf(false, false, 2, 2, 0, 0, 1),
                        {25, 26, 27, 28, 29, 30}},
         // (15 + 16) / 2 = 15.5, dropped to 15, and so on.
         ExtractionCase{"BinningByTwo", settingsOf(false, false, 0, 0, 0, 0, 2), {15, 17, 19}},
         ExtractionCase{"BinningLeavesTheRestOut", settingsOf(false, false, 0, 0, 0, 0, 4), {16}},
         ExtractionCase{"BandAndBinning", settingsOf(false, false, 1, 1, 0, 0, 3), {11, 14}},
         ExtractionCase{"ColumnRange", settingsOf(false, false, 0, 0, 2, 3, 1), {17, 18, 19}},
-        ExtractionCase{"Mirrored", settingsOf(false, true, 0, 0, 0, 0, 1),
-                       {20, 19, 18, 17, 16, 15}},
-        ExtractionCase{"MirroredRangeAndBinning", settingsOf(false, true, 0, 0, 1, 4, 2),
-                       {18, 16}},
+        ExtractionCase{
+            "Mirrored", settingsOf(false, true, 0, 0, 0, 0, 1), {20, 19, 18, 17, 16, 15}},
+        ExtractionCase{"MirroredRangeAndBinning", settingsOf(false, true, 0, 0, 1, 4, 2), {18, 16}},
         // Turned: profile column j is file row j, averaged over the file's columns (2.5).
         ExtractionCase{"Transposed", settingsOf(true, false, 0, 0, 0, 0, 1), {2, 12, 22, 32}},
-        ExtractionCase{"TransposedMirroredBand", settingsOf(true, true, 1, 2, 0, 0, 1),
-                       {31, 21, 11, 1}},
+        ExtractionCase{
+            "TransposedMirroredBand", settingsOf(true, true, 1, 2, 0, 0, 1), {31, 21, 11, 1}},
         ExtractionCase{"TransposedBinning", settingsOf(true, false, 0, 0, 0, 0, 2), {7, 27}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -296,7 +302,9 @@ struct RefusedSettings {
     formats::ProfileSettings settings;
 };
 
-void PrintTo(const RefusedSettings& refused, std::ostream* out) { *out << refused.name; }
+void PrintTo(const RefusedSettings& refused, std::ostream* out) {
+    *out << refused.name;
+}
 
 class RefusedSettingsTest : public ::testing::TestWithParam<RefusedSettings> {};
 
@@ -313,11 +321,12 @@ TEST_P(RefusedSettingsTest, isRefusedInGermanNamingTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideTheImage, RefusedSettingsTest,
-    ::testing::Values(RefusedSettings{"BandAfterTheLastRow", settingsOf(false, false, 4, 0, 0, 0, 2)},
-                      RefusedSettings{"BandPastTheLastRow", settingsOf(false, false, 2, 3, 0, 0, 2)},
-                      RefusedSettings{"TooManyColumns", settingsOf(false, false, 0, 0, 0, 0, 1)},
-                      RefusedSettings{"RangePastTheLastColumn", settingsOf(false, false, 0, 0, 4, 3, 1)},
-                      RefusedSettings{"NothingLeftAfterBinning", settingsOf(false, false, 0, 0, 0, 0, 7)}),
+    ::testing::Values(
+        RefusedSettings{"BandAfterTheLastRow", settingsOf(false, false, 4, 0, 0, 0, 2)},
+        RefusedSettings{"BandPastTheLastRow", settingsOf(false, false, 2, 3, 0, 0, 2)},
+        RefusedSettings{"TooManyColumns", settingsOf(false, false, 0, 0, 0, 0, 1)},
+        RefusedSettings{"RangePastTheLastColumn", settingsOf(false, false, 0, 0, 4, 3, 1)},
+        RefusedSettings{"NothingLeftAfterBinning", settingsOf(false, false, 0, 0, 0, 0, 7)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DamagedFile {
@@ -326,7 +335,9 @@ struct DamagedFile {
     const char* expectedWords;
 };
 
-void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const DamagedFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class DamagedFileTest : public ::testing::TestWithParam<DamagedFile> {};
 
@@ -344,8 +355,8 @@ TEST_P(DamagedFileTest, isRefusedInGermanNamingTheFile) {
     }
     try {
         const auto image = formats::OpenImage(path);
-        const formats::ProfileSettings settings = formats::CheckedSettings(
-            *image, formats::WholeImageSettings(*image, false, 765), 765);
+        const formats::ProfileSettings settings =
+            formats::CheckedSettings(*image, formats::WholeImageSettings(*image, false, 765), 765);
         formats::SumProfileColumns(*image, settings);
         FAIL() << "read without complaint";
     } catch (const formats::ImageError& error) {
@@ -359,11 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, DamagedFileTest,
     ::testing::Values(
         DamagedFile{"missing.fits", nullptr, "nicht gefunden"},
-        DamagedFile{"text.fits",
-                    [](const std::string& path) { writeFile(path, "nur ein Text\n"); },
+        DamagedFile{"text.fits", [](const std::string& path) { writeFile(path, "nur ein Text\n"); },
                     "kein Bild"},
-        DamagedFile{"empty.png", [](const std::string& path) { writeFile(path, ""); },
-                    "kein Bild"},
+        DamagedFile{"empty.png", [](const std::string& path) { writeFile(path, ""); }, "kein Bild"},
         DamagedFile{"header_only.fits",
                     [](const std::string& path) {
                         writeFile(path, std::string("SIMPLE  =                    T") +
