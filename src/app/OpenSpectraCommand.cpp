@@ -11,14 +11,6 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
-
-void preset(SpectrumFilePanel& panel, const ChosenSpectrum& chosen) {
-    panel.setPath(QString::fromStdString(chosen.path));
-}
-
-} // namespace
-
 void SpektrenOeffnenClick(TGrundfenster& window) {
     std::vector<std::string> notes;
     OpenSpectraDialog dialog(
@@ -28,8 +20,8 @@ void SpektrenOeffnenClick(TGrundfenster& window) {
         },
         &window);
     if (ChosenSpectra) {
-        preset(*dialog.OstPanel, ChosenSpectra->east);
-        preset(*dialog.WestPanel, ChosenSpectra->west);
+        dialog.OstPanel->setChoice(ChosenSpectra->east);
+        dialog.WestPanel->setChoice(ChosenSpectra->west);
     }
     if (dialog.exec() == QDialog::Accepted) {
         for (const std::string& note : notes) {

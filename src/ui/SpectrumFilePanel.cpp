@@ -148,6 +148,29 @@ void SpectrumFilePanel::setPath(const QString& path) {
     resetLimits();
 }
 
+void SpectrumFilePanel::setChoice(const formats::ImageChoice& chosen) {
+    setPath(QString::fromStdString(chosen.path));
+    if (!image_) {
+        return;
+    }
+    const formats::ProfileSettings& settings = chosen.settings;
+    GedrehtBox->setChecked(settings.transposed);
+    GespiegeltBox->setChecked(settings.mirrored);
+    ErsteZeileEdit->setValue(clampedToInt(settings.firstRow + 1));
+    if (settings.rowCount != 0) {
+        LetzteZeileEdit->setValue(clampedToInt(settings.firstRow + settings.rowCount));
+    }
+    if (settings.binning > 1 || !BereichBtn->isEnabled()) {
+        FaktorEdit->setValue(static_cast<int>(settings.binning));
+        return;
+    }
+    BereichBtn->setChecked(true);
+    ErsteSpalteEdit->setValue(clampedToInt(settings.firstColumn + 1));
+    if (settings.columnCount != 0) {
+        SpaltenzahlEdit->setValue(clampedToInt(settings.columnCount));
+    }
+}
+
 void SpectrumFilePanel::orientationChanged() {
     resetLimits();
 }
