@@ -86,6 +86,16 @@ void RasterImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::ui
             }
             break;
         }
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64:
+        case QImage::Format_RGBA64_Premultiplied: {
+            const auto* pixels = reinterpret_cast<const QRgba64*>(line) + left;
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                const QRgba64 pixel = pixels[column];
+                samples[column] = luminance(pixel.red(), pixel.green(), pixel.blue());
+            }
+            break;
+        }
         default: {
             for (std::size_t column = 0; column < columnCount; ++column) {
                 const QRgba64 pixel = image_

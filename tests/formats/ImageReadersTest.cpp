@@ -214,6 +214,18 @@ TEST(RasterImageTest, colourIsTakenAsLuminanceAndSaysSoOnce) {
     EXPECT_NE(image->notes()[0].find("Luminanz"), std::string::npos);
 }
 
+TEST(RasterImageTest, sixteenBitColourKeepsItsDepthInTheLuminance) {
+    const ScratchFolder folder;
+    QImage colour(2, 1, QImage::Format_RGBX64);
+    colour.setPixelColor(0, 0, QColor::fromRgba64(65535, 0, 0));
+    colour.setPixelColor(1, 0, QColor::fromRgba64(1000, 1000, 1000));
+    ASSERT_TRUE(colour.save(QString::fromStdString(folder.file("colour16.png"))));
+
+    const auto image = formats::OpenImage(folder.file("colour16.png"));
+    EXPECT_EQ(allSamples(*image), (std::vector<std::uint16_t>{13933, 1000}));
+    EXPECT_EQ(image->notes().size(), 1u);
+}
+
 // A 6 × 4 image whose sample at column x, row y is 10 y + x.
 class KnownImage : public formats::ImageSource {
   public:
