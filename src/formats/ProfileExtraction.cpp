@@ -50,6 +50,11 @@ class BandFetcher {
     std::uint64_t firstUsedColumn_ = 0;
 };
 
+// The most columns summed at once: every summing thread keeps 12 bytes per column and a row
+// of them, so that a header declaring an absurd width is refused rather than exhausting the
+// memory. Far wider than any camera.
+constexpr std::uint64_t kMostUsedColumns = std::uint64_t{1} << 18;
+
 [[noreturn]] void refuse(const ImageSource& image, const std::string& reason) {
     throw ImageError("Im Bild " + quotedName(image.path()) + " " + reason);
 }
@@ -103,6 +108,12 @@ ProfileSettings CheckedSettings(const ImageSource& image, const ProfileSettings&
                           std::to_string(size.width) + " hinaus.");
     }
     const std::uint64_t width = ProfileWidth(checked);
+    if (width * checked.binning > kMostUsedColumns) {
+        refuse(image, "sind " + std::to_string(width * checked.binning) +
+                          " Spalten zu summieren; das ist zu gro\u00DF f\u00FCr den Speicher "
+                          "(h\u00F6chstens " +
+                          std::to_string(kMostUsedColumns) + ").");
+    }
     if (width == 0) {
         refuse(image, "bleibt nach dem Zusammenfassen von je " + std::to_string(checked.binning) +
                           " Spalten keine Spalte \u00FCbrig.");

@@ -341,6 +341,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSettings{"NothingLeftAfterBinning", settingsOf(false, false, 0, 0, 0, 0, 7)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header may declare any size; one wider than memory allows is refused before anything is
+// allocated for it.
+class DeclaredOnly : public formats::ImageSource {
+  public:
+    DeclaredOnly(std::uint64_t width, std::uint64_t height) : ImageSource("riesig") {
+        width_ = width;
+        height_ = height;
+    }
+    void readRect(std::uint64_t, std::size_t, std::uint64_t, std::size_t,
+                  std::uint16_t*) const override {
+        ADD_FAILURE() << "read";
+    }
+};
+
+TEST(ExtractionTest, absurdWidthIsRefusedBeforeAnythingIsRead) {
+    for (const bool transposed : {false, true}) {
+        const DeclaredOnly image(transposed ? 3 : 4'000'000'000ull,
+                                 transposed ? 4'000'000'000ull : 3);
+        EXPECT_THROW(formats::CheckedSettings(
+                         image, formats::WholeImageSettings(image, transposed, 765), 765),
+                     formats::ImageError);
+    }
+}
+
 struct DamagedFile {
     const char* name;
     std::function<void(const std::string& path)> write; // nothing written: a missing file
