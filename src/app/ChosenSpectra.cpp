@@ -1,5 +1,7 @@
 #include "ChosenSpectra.h"
 
+#include "MeasurementCommands.h"
+
 #include "formats/ImageError.h"
 #include "formats/ImageNotes.h"
 #include "formats/OpenImage.h"
@@ -27,15 +29,17 @@ template <typename Work> auto asProgramError(Work work) {
 
 } // namespace
 
-std::vector<std::string> ChooseSpectra(const SpectrumChoice& choice) {
+ChoiceNotes ChooseSpectra(const SpectrumChoice& choice) {
     return asProgramError([&] {
-        std::vector<std::string> notes;
+        ChoiceNotes notes;
         SpectrumChoice checked = choice;
         for (ChosenSpectrum* chosen : {&checked.east, &checked.west}) {
             const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(chosen->path);
             chosen->settings = formats::CheckedSettings(*image, chosen->settings, MaxColumns);
-            const std::vector<std::string> imageNotes = formats::NotesForUser(*image);
-            notes.insert(notes.end(), imageNotes.begin(), imageNotes.end());
+            notes.notices.insert(notes.notices.end(), image->notes().begin(), image->notes().end());
+            if (const std::optional<std::string> axis = formats::DescribeWavelengthAxis(*image)) {
+                notes.wavelengthAxes.push_back(*axis);
+            }
         }
         ChosenSpectra = checked;
         return notes;
@@ -52,8 +56,19 @@ void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string
             chosen->settings = formats::WholeImageSettings(*image, false, MaxColumns);
         }
     });
-    for (const std::string& note : ChooseSpectra(choice)) {
-        platform::showNotice(note);
+    ShowChoiceNotes(ChooseSpectra(choice));
+}
+
+void ShowChoiceNotes(const ChoiceNotes& notes) {
+    for (const std::string& notice : notes.notices) {
+        platform::showNotice(notice);
+    }
+    for (const std::string& axis : notes.wavelengthAxes) {
+        if (Messung != nullptr) {
+            Messung->report(axis);
+        } else {
+            platform::showNotice(axis);
+        }
     }
 }
 

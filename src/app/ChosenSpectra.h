@@ -21,11 +21,20 @@ struct SpectrumChoice {
 // Empty until a choice is made; kept until the program ends or the user chooses again.
 extern std::optional<SpectrumChoice> ChosenSpectra;
 
+// What the user should know once about how chosen files are taken.
+struct ChoiceNotes {
+    std::vector<std::string> notices;        // the readers' notes (cube, colour, scaling)
+    std::vector<std::string> wavelengthAxes; // FITS headers' axes, for information
+};
+
 // Opens both images and checks their settings against them; only then does the choice
 // replace the one before. Raises platform::GraphicError, naming the file, when either image
-// cannot be used; the earlier choice then stays. Returns what the user should know once about
-// how the files are taken (the readers' notes and any wavelength axis of a header).
-std::vector<std::string> ChooseSpectra(const SpectrumChoice& choice);
+// cannot be used; the earlier choice then stays.
+ChoiceNotes ChooseSpectra(const SpectrumChoice& choice);
+
+// The notices as information boxes; the wavelength axes in the log window ("Messprotokoll"),
+// or as notices while there is none.
+void ShowChoiceNotes(const ChoiceNotes& notes);
 
 // `spektrum OST WEST`: both whole images chosen, each in its files' orientation, binned just
 // enough to fit MaxColumns. The notes are shown once.

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 bool EvaluationDone = false;
 std::int32_t FirstImageHeight = 0;
@@ -41,10 +42,28 @@ void readChosenSpectra(const SpectrumChoice& choice) {
     secondLabel = fileNameOf(choice.west.path);
 }
 
-void readFixedSpectra() {
-    ReadSpectrum("randlin1.pic", Profile1);
+// ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
+// on the next tick; the report is also kept in `missing` for the run's prompt.
+void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::string& missing) {
+    std::string formerStatus = std::move(DrawingState.StatusLeft);
+    DrawingState.StatusLeft.clear();
+    try {
+        ReadSpectrum(name, profile);
+    } catch (...) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+        throw;
+    }
+    if (DrawingState.StatusLeft.empty()) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+    } else {
+        missing += DrawingState.StatusLeft;
+    }
+}
+
+void readFixedSpectra(std::string& missingImages) {
+    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
     FirstImageHeight = ImageHeight;
-    ReadSpectrum("randlin2.pic", Profile2);
+    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
     firstLabel = "randlin1.pic";
     secondLabel = "randlin2.pic";
 }
@@ -83,10 +102,11 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
+    std::string missingImages;
     if (ChosenSpectra) {
         readChosenSpectra(*ChosenSpectra);
     } else {
-        readFixedSpectra();
+        readFixedSpectra(missingImages);
     }
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
@@ -107,7 +127,10 @@ void Evaluate() {
 
     EvaluationDone = true;
     DrawingState.Title = "Eichung des Spektrums";
-    DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+    // A band drawn from an image that was not read shows old data (or none): the prompt says
+    // so until the first click or the next "Start" replaces it.
+    DrawingState.StatusRight =
+        missingImages + " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
 }
 
 void ResetEvaluation() {

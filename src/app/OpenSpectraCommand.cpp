@@ -3,7 +3,6 @@
 #include "ChosenSpectra.h"
 
 #include "platform/ErrorDisplay.h"
-#include "platform/NoticeDisplay.h"
 #include "ui/Grundfenster.h"
 #include "ui/OpenSpectraDialog.h"
 #include "ui/SpectrumFilePanel.h"
@@ -12,7 +11,7 @@
 #include <QMenu>
 
 void SpektrenOeffnenClick(TGrundfenster& window) {
-    std::vector<std::string> notes;
+    ChoiceNotes notes;
     OpenSpectraDialog dialog(
         MaxColumns,
         [&notes](const formats::ImageChoice& east, const formats::ImageChoice& west) {
@@ -24,9 +23,7 @@ void SpektrenOeffnenClick(TGrundfenster& window) {
         dialog.WestPanel->setChoice(ChosenSpectra->west);
     }
     if (dialog.exec() == QDialog::Accepted) {
-        for (const std::string& note : notes) {
-            platform::showNotice(note);
-        }
+        ShowChoiceNotes(notes);
     }
 }
 

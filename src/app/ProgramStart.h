@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,18 +22,18 @@ void InitializeModules(const std::string& executablePath);
 // `mainWindow` then holds whatever was made.
 void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow);
 
-// Shows the main window maximised and runs the message loop until the window is closed, then
-// runs the end steps. Returns the loop's exit code.
-int RunMessageLoop(TGrundfenster& mainWindow);
+// Shows the main window maximised, offers the installed sample data when the working folder
+// holds no spectra, and runs the message loop until the window is closed, then runs the end
+// steps. Returns the loop's exit code.
+int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath);
 
-// The program's own arguments: `OST WEST`, two image files chosen for Start as whole images
-// (ChooseSpectraFromCommandLine). Anything else is left alone.
-void ApplyCommandLine(const std::vector<std::string>& arguments);
-
-// Everything after the application object: module starts, start-up, the command line and the
+// Everything after the application object: module starts, start-up, the two images a command
+// line names (chosen as whole images; ones that cannot be used are shown as an error) and the
 // message loop. An error during start-up is shown, the end steps run and the result is 1.
-int StartAndRunProgram(const std::string& executablePath,
-                       const std::vector<std::string>& arguments = {});
+int StartAndRunProgram(const std::string& executablePath, const CommandLine& commandLine = {});
 
-// The whole program for the executable at `executablePath`; returns the process's exit code.
+// The whole program for the executable at `executablePath`: the command line first (--help,
+// --version and a faulty call end there, before anything needs a display; a folder named
+// becomes the working folder), then the application object and the start. Returns the
+// process's exit code.
 int RunProgram(int argc, char** argv, const std::string& executablePath);

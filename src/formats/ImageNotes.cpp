@@ -22,10 +22,17 @@ std::string describe(const std::string& path, const WavelengthAxis& axis) {
 
 } // namespace
 
+std::optional<std::string> DescribeWavelengthAxis(const ImageSource& image) {
+    if (!image.wavelengthAxis()) {
+        return std::nullopt;
+    }
+    return describe(image.path(), *image.wavelengthAxis());
+}
+
 std::vector<std::string> NotesForUser(const ImageSource& image) {
     std::vector<std::string> notes = image.notes();
-    if (image.wavelengthAxis()) {
-        notes.push_back(describe(image.path(), *image.wavelengthAxis()));
+    if (const std::optional<std::string> axis = DescribeWavelengthAxis(image)) {
+        notes.push_back(*axis);
     }
     return notes;
 }

@@ -5,6 +5,8 @@
 #include "app/Calibration.h"
 #include "app/ChosenSpectra.h"
 #include "app/Evaluation.h"
+#include "app/MeasurementCommands.h"
+#include "app/Messprotokoll.h"
 #include "app/OpenSpectraCommand.h"
 #include "kernel/DrawingState.h"
 #include "platform/ErrorDisplay.h"
@@ -96,6 +98,10 @@ class OpenSpectraDialogTest : public QObject {
             }
         }
         writeFits(folder->file("west.fits"), wide, westValues);
+        FitsFile withAxis = wide;
+        withAxis.textKeys = {{"CTYPE1", "AWAV"}, {"CUNIT1", "nm"}};
+        withAxis.numberKeys = {{"CRVAL1", 630.0}, {"CDELT1", 0.0005}, {"CRPIX1", 1}};
+        writeFits(folder->file("achse.fits"), withAxis, westValues);
         writeFile(folder->file("kaputt.fits"), "SIMPLE  = kaputt");
 
         ChosenSpectra.reset();
@@ -110,11 +116,13 @@ class OpenSpectraDialogTest : public QObject {
         window->PaintBox->hide();
         DrawingState.StartProc = StartEvaluation;
         DrawingState.TimerProc = TrackMouse;
+        Messung = new TMessung(*window);
         openItem = InstallOpenSpectraCommand(*window);
     }
 
     void cleanup() {
         window.reset();
+        Messung = nullptr;
         Grundfenster = nullptr;
         folder.reset();
         ChosenSpectra.reset();
@@ -161,6 +169,21 @@ class OpenSpectraDialogTest : public QObject {
         QCOMPARE(Profile2[0], 2000);
         QCOMPARE(Profile2[499], 2998);
         QVERIFY(EvaluationDone);
+    }
+
+    void headerAxisIsShownInTheLogWindow() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("achse.fits"));
+            QVERIFY(dialog.WestPanel->HinweisText->text().contains(QStringLiteral("630")));
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+        });
+        QVERIFY(errors.empty());
+        QVERIFY(notices.empty());
+        const QString shown = Messung->protokoll().Meldung->text();
+        QVERIFY2(shown.contains(QString::fromUtf8("Wellenlängenachse in Luft")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("achse.fits")));
+        QVERIFY(shown.contains(QStringLiteral("0.0005 nm je Spalte")));
     }
 
     void refusedFileIsShownAndTheDialogStaysOpen() {
