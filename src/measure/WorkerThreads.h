@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,23 +23,24 @@ class WorkerThreads {
 
     // Calls work(part) for every part in [0, parts): part 0 on the calling thread, the others
     // on threads of their own, and returns when all have returned. `work` must not throw, nor
-    // call run itself.
-    // Calls from several threads at once run one after the other. Where no thread can be
-    // started (a process limit), the parts it would have run are run on the calling thread.
+    // call run itself. Calls from several threads at once run one after the other. Where no
+    // thread can be started (a process limit), the parts it would have run are run on the
+    // calling thread.
     void run(unsigned parts, const std::function<void(unsigned part)>& work);
 
   private:
-    void serve(unsigned part);
+    // Serves jobs after `seen`, the last one published before the thread was made.
+    void serve(unsigned part, std::uint64_t seen);
 
     std::mutex runMutex_; // one job at a time
-    std::mutex mutex_;    // guards everything below
-    std::condition_variable jobReady_;
-    std::condition_variable partDone_;
+    // The job's number and its number of parts in one word, so that a thread waking late
+    // never pairs one job's number with another's parts. Threads sleep on it (a futex: one
+    // system call wakes them all, and none waits for a lock to see its part).
+    std::atomic<std::uint64_t> job_{0};
+    std::atomic<unsigned> partsLeft_{0};
+    std::atomic<bool> ending_{false};
+    // Set before a job is published and kept until all its parts have returned.
     const std::function<void(unsigned)>* work_ = nullptr;
-    unsigned parts_ = 0;
-    unsigned partsDone_ = 0;
-    std::uint64_t job_ = 0;
-    bool ending_ = false;
     // Last, so that the threads end before what they use goes.
     std::vector<std::jthread> threads_; // threads_[i] runs part i + 1
 };
