@@ -142,6 +142,41 @@ TEST(FitsImageTest, cubeAndScalingSayHowTheFileIsTaken) {
     EXPECT_TRUE(formats::OpenImage(folder.file("camera.fits"))->notes().empty());
 }
 
+struct FitsMapping {
+    const char* name;
+    int bitpix;
+    std::vector<double> values;
+    std::vector<std::uint16_t> samples;
+    bool noted; // the file's values are scaled, and a note says so
+};
+
+void PrintTo(const FitsMapping& mapping, std::ostream* out) {
+    *out << mapping.name;
+}
+
+class FitsMappingTest : public ::testing::TestWithParam<FitsMapping> {};
+
+TEST_P(FitsMappingTest, mapsTheFileValuesAsDocumented) {
+    const ScratchFolder folder;
+    writeFits(folder.file("mapped.fits"), fits(GetParam().bitpix, {4, 1}), GetParam().values);
+    const auto image = formats::OpenImage(folder.file("mapped.fits"));
+    EXPECT_EQ(allSamples(*image), GetParam().samples);
+    EXPECT_EQ(image->notes().size(), GetParam().noted ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitpix, FitsMappingTest,
+    ::testing::Values(
+        FitsMapping{"Bytes", BYTE_IMG, {0, 7, 200, 255}, {0, 7, 200, 255}, false},
+        FitsMapping{"SignedWithinRange", SHORT_IMG, {0, 7, 200, 32767}, {0, 7, 200, 32767}, false},
+        // -100..100 onto 0..65535: 0 lies at 32767.5, rounded to the even 32768.
+        FitsMapping{
+            "SignedBelowZero", SHORT_IMG, {-100, 0, 100, 50}, {0, 32768, 65535, 49151}, true},
+        FitsMapping{
+            "LongAboveRange", LONG_IMG, {0, 100000, 200000, 50000}, {0, 32768, 65535, 16384}, true},
+        FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FitsImageTest, blankFloatPixelsCountAsTheSmallestValue) {
     const ScratchFolder folder;
     const double nan = std::numeric_limits<double>::quiet_NaN();
