@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <utility>
 
 namespace platform {
 
@@ -43,10 +44,15 @@ Bitmap::Bitmap(int width, int height, Format format)
 }
 Bitmap::~Bitmap() = default;
 
+Bitmap::Bitmap(QImage image, Format format)
+    : image_(std::move(image)), format_(format), canvas_(std::make_unique<Canvas>(*this)) {}
+
 std::unique_ptr<Bitmap> Bitmap::fromImage(const QImage& picture) {
     const Format format = picture.depth() == 1 ? Format::Monochrome : Format::Color32;
-    auto bitmap = std::make_unique<Bitmap>(picture.width(), picture.height(), format);
-    bitmap->image_ = picture.convertToFormat(QImage::Format_RGB32);
+    // Not through the public constructor: a blank picture of that size would be filled only
+    // to be replaced.
+    std::unique_ptr<Bitmap> bitmap(
+        new Bitmap(picture.convertToFormat(QImage::Format_RGB32), format));
     if (format == Format::Monochrome) {
         // Keep the promise that a monochrome bitmap holds only black and white, whatever
         // colours the picture's two-entry table named.

@@ -39,6 +39,8 @@ class Bitmap {
     static std::unique_ptr<Bitmap> fromImage(const QImage& picture);
 
   private:
+    Bitmap(QImage image, Format format);
+
     QImage image_;
     Format format_;
     std::unique_ptr<Canvas> canvas_;
