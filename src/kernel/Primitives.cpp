@@ -129,10 +129,13 @@ void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
     if (!FileAvailable(name)) {
         return;
     }
-    const auto bitmap = platform::loadBmp(name);
-    if (name == PictureFileName) {
-        x = (GraphWidth() - bitmap->width()) / 2;
-        y = (GraphHeight() - bitmap->height()) / 2;
-    }
-    DrawingState.Canvas->draw(x, y, *bitmap);
+    platform::Canvas& canvas = *DrawingState.Canvas;
+    const bool centred = name == PictureFileName;
+    const platform::PicturePart part =
+        platform::loadVisibleBmp(name, canvas.width(), canvas.height(), [&](QSize size) {
+            return centred ? QPoint((GraphWidth() - size.width()) / 2,
+                                    (GraphHeight() - size.height()) / 2)
+                           : QPoint(x, y);
+        });
+    canvas.draw(part.x, part.y, *part.bitmap);
 }

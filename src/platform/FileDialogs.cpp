@@ -1,32 +1,74 @@
 #include "FileDialogs.h"
 
+#include "Errors.h"
+
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
+std::string workingFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return ".";
+        }
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+// The dialog starts in the folder of the proposed name, or in the working folder.
+std::string startFolder(const std::string& proposedName) {
+    const auto separator = proposedName.find_last_of('/');
+    if (separator == std::string::npos) {
+        return workingFolder();
+    }
+    return separator == 0 ? "/" : proposedName.substr(0, separator);
+}
+
+// Qt's dialog holds names as text. A folder whose name is no valid text in the file system's
+// encoding would be shown as another folder (its parent, in fact), and a save would land
+// there; such a folder is refused before the dialog opens.
+QString shownName(const std::string& bytes) {
+    const QByteArray name = QByteArray::fromStdString(bytes);
+    const QString text = QFile::decodeName(name);
+    if (QFile::encodeName(text) != name) {
+        throw InOutError("Der Ordner " + quoted(text.toStdString()) +
+                         " hat einen Namen, den das Dateiauswahlfenster nicht darstellen kann "
+                         "(er ist kein g\u00FCltiger UTF-8-Text). Bitte einen anderen Ordner "
+                         "w\u00E4hlen oder den Ordner umbenennen.");
+    }
+    return text;
+}
+
 // Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
+    const QString folder = shownName(startFolder(request.proposedName));
     QFileDialog dialog(QApplication::activeWindow(),
                        saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden"),
-                       QDir::currentPath(), QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
+                       folder, QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QStringLiteral("BMP"));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.proposedName.empty()) {
-        dialog.selectFile(QString::fromStdString(request.proposedName));
+        dialog.selectFile(shownName(request.proposedName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst().toStdString();
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 FileDialogAnswerer& currentAnswerer() {

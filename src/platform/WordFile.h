@@ -17,7 +17,7 @@ namespace platform {
 // InOutError for the read that finds its pages gone.
 class WordFile {
   public:
-    // Raises InOutError naming the file when it cannot be opened.
+    // Raises InOutError naming the file when it cannot be opened or is no regular file.
     explicit WordFile(const std::string& fileName);
     ~WordFile();
     WordFile(const WordFile&) = delete;

@@ -253,8 +253,8 @@ class BadMenuInputTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("folder does not exist") << "missing folder"
                                                << "gibt es nicht";
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "l\u00E4sst sich dort nicht anlegen";
+        QTest::newRow("read-only folder and file") << "read-only"
+                                                   << "l\u00E4sst sich dort nicht anlegen";
         QTest::newRow("disk fills up (64 KiB tmpfs)") << "tiny disk"
                                                       << "konnte nicht gespeichert";
         QTest::newRow("file size limit reached") << "size limit"
@@ -282,6 +282,7 @@ class BadMenuInputTest : public QObject {
             std::optional<WriteProtectedFolder> readOnly;
             std::optional<FileSizeLimit> limit;
             if (obstacle == "read-only") {
+                QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
                 readOnly.emplace(target.toStdString());
             } else if (obstacle == "size limit") {
                 limit.emplace(4096);
