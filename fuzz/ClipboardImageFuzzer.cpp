@@ -5,8 +5,9 @@
 //
 // The first byte chooses how the rest reaches the clipboard: as a PNG (0) or BMP (1) file, as
 // another program offers it, which the paste decodes under its memory bound (fuzz/run.sh runs
-// the target under a memory limit that catches any picture the bound lets through), as a picture in one of Qt's pixel formats (2), as data of a named type
-// that is no decoded picture (3), or not at all (4).
+// the target under a memory limit that catches any picture the bound lets through), as a picture in
+// one of Qt's pixel formats (2), as data of a named type that is no decoded picture (3), or not at
+// all (4).
 
 #include "OffscreenGui.h"
 

@@ -81,9 +81,9 @@ void SetBarColor(std::int32_t brightness, std::int32_t fillColor, std::int32_t o
     const auto scale = [level](int component) {
         return static_cast<int>(std::llrint(component / 255.0L * static_cast<long double>(level)));
     };
-    DrawingState.BarColor = platform::makeRgb(scale(platform::redOf(fill)),
-                                              scale(platform::greenOf(fill)),
-                                              scale(platform::blueOf(fill)));
+    DrawingState.BarColor =
+        platform::makeRgb(scale(platform::redOf(fill)), scale(platform::greenOf(fill)),
+                          scale(platform::blueOf(fill)));
     DrawingState.Canvas->setBrushColor(DrawingState.BarColor);
     DrawingState.BarPenStyle =
         fillColor == outlineColor ? platform::PenStyle::Clear : platform::PenStyle::Solid;

@@ -19,8 +19,8 @@ bool holdsOnlyBlackAndWhite(const QImage& picture) {
 } // namespace
 
 Bitmap::Bitmap(int width, int height, Format format)
-    : image_(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32),
-      format_(format), canvas_(std::make_unique<Canvas>(*this)) {
+    : image_(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32), format_(format),
+      canvas_(std::make_unique<Canvas>(*this)) {
     image_.fill(Qt::white);
 }
 
@@ -37,7 +37,8 @@ std::unique_ptr<Bitmap> Bitmap::fromImage(const QImage& picture) {
                               : Format::Color32;
     // Made from the converted pixels directly, so that no blank picture of the same size is
     // allocated first.
-    return std::unique_ptr<Bitmap>(new Bitmap(picture.convertToFormat(QImage::Format_RGB32), format));
+    return std::unique_ptr<Bitmap>(
+        new Bitmap(picture.convertToFormat(QImage::Format_RGB32), format));
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <unistd.h>
 
 namespace platform {
@@ -112,15 +113,20 @@ std::unique_ptr<Bitmap> readBmp(const std::string& fileName,
         }
         throw notABitmap(fileName);
     }
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt's BMP reader reports the header's height as it stands, negative for a picture stored
+    // top row first.
+    if (size.height() < 0 && size.height() != std::numeric_limits<int>::min()) {
+        size.setHeight(-size.height());
+    }
     if (!size.isValid() || size.isEmpty()) {
         throw notABitmap(fileName);
     }
     const QRect whole(QPoint(0, 0), size);
     const QRect wanted = visiblePart ? visiblePart(size) & whole : whole;
     // The decoder holds the whole picture; only the wanted part is converted for the bitmap.
-    const bool fits = pictureFitsInMemory(size, reader.imageFormat(),
-                                          qint64{wanted.width()} * wanted.height());
+    const bool fits =
+        pictureFitsInMemory(size, reader.imageFormat(), qint64{wanted.width()} * wanted.height());
     if (static_cast<long long>(size.width()) * size.height() > kMaxBmpPixels || !fits) {
         throw GraphicError("Das Bild in " + quoted(fileName) + " ist mit " +
                            std::to_string(size.width()) + " \u00D7 " +

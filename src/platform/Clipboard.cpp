@@ -31,8 +31,7 @@ bool offersAnyPicture(const QMimeData& data) {
 
 [[noreturn]] void refuseTooLarge(QSize size) {
     throw ClipboardError("Das Bild in der Zwischenablage ist mit " + std::to_string(size.width()) +
-                         " \u00D7 " + std::to_string(size.height()) +
-                         " Pixeln zu gro\u00DF.");
+                         " \u00D7 " + std::to_string(size.height()) + " Pixeln zu gro\u00DF.");
 }
 
 // Decodes the first picture file the clipboard offers that a reader knows, after its header

@@ -142,8 +142,8 @@ class Saver {
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string path = folder + "/." + nameOf(target) + "." +
-                                     std::to_string(random() % 1000000) + ".tmp";
+            const std::string path =
+                folder + "/." + nameOf(target) + "." + std::to_string(random() % 1000000) + ".tmp";
             // 0666 lets the umask choose the bits of a new file, as for any other save.
             const int descriptor =
                 ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -175,8 +175,7 @@ class Saver {
         return true;
     }
 
-    void replaceAtomically(int descriptor, const std::string& target,
-                           const struct stat* existing) {
+    void replaceAtomically(int descriptor, const std::string& target, const struct stat* existing) {
         NewFile file(descriptor, temporaryPath_);
         if (existing != nullptr) {
             // The owner can be kept only with the right to give files away; without it the
@@ -217,7 +216,8 @@ class Saver {
         if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
             fail(".");
         }
-        if (!writeAll(descriptor) || ::ftruncate(descriptor, static_cast<off_t>(contents_.size())) != 0 ||
+        if (!writeAll(descriptor) ||
+            ::ftruncate(descriptor, static_cast<off_t>(contents_.size())) != 0 ||
             ::fsync(descriptor) != 0) {
             fail(".");
         }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -104,10 +105,13 @@ void TextFileReader::load() {
     if (loaded_) {
         return;
     }
-    constexpr std::size_t kBlockSize = 64 * 1024;
+    // Room for the file's size as it is now, and more while it grows.
+    struct stat status {};
+    const std::size_t expected =
+        ::fstat(descriptor_, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
     std::size_t filled = 0;
     while (filled < kMaxTextBytes) {
-        text_.resize(std::min(filled + kBlockSize, kMaxTextBytes));
+        text_.resize(std::min(std::max(filled + 4096, expected + 1), kMaxTextBytes));
         const ssize_t got = ::read(descriptor_, text_.data() + filled, text_.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;

@@ -132,7 +132,8 @@ class SpecialFileTest : public testing::TestWithParam<SpecialCase> {
 
 TEST_P(SpecialFileTest, ProbeAnswersNoWithoutWaiting) {
     bool available = true;
-    EXPECT_TRUE(finishesWithoutAWriter(name, [&] { available = platform::canOpenForReading(name); }));
+    EXPECT_TRUE(
+        finishesWithoutAWriter(name, [&] { available = platform::canOpenForReading(name); }));
     EXPECT_FALSE(available);
 }
 

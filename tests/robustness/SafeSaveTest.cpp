@@ -189,12 +189,12 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerMayBeTrusted) {
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, PlantedLink,
-    testing::Values(PlantedLinkCase{"own_link", false, false, true},
-                    PlantedLinkCase{"another_users_link", true, false, false},
-                    PlantedLinkCase{"link_of_the_folders_owner", true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Owners, PlantedLink,
+                         testing::Values(PlantedLinkCase{"own_link", false, false, true},
+                                         PlantedLinkCase{"another_users_link", true, false, false},
+                                         PlantedLinkCase{"link_of_the_folders_owner", true, true,
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SafeSave : public testing::Test {
   protected:
