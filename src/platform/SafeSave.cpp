@@ -179,10 +179,9 @@ class Saver {
         NewFile file(descriptor, temporaryPath_);
         if (existing != nullptr) {
             // The owner can be kept only with the right to give files away; without it the
-            // save still succeeds.
-            if (::fchown(descriptor, existing->st_uid, existing->st_gid) != 0) {
-                errno = 0;
-            }
+            // save still succeeds, owned by the user who saved.
+            [[maybe_unused]] const int ownerKept =
+                ::fchown(descriptor, existing->st_uid, existing->st_gid);
             ::fchmod(descriptor, existing->st_mode & 07777);
         }
         if (!writeAll(descriptor) || ::fsync(descriptor) != 0) {
