@@ -126,10 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     platform::Canvas& canvas = pasted->canvas();
+    // Drawn over the first corner only: a line across a picture of millions of pixels a side
+    // would cost the target more than the paste it checks.
+    const int width = std::min(pasted->width(), kLargestSide);
+    const int height = std::min(pasted->height(), kLargestSide);
     canvas.setPenColor(platform::makeRgb(200, 30, 30));
-    canvas.polyline(-5, -5, pasted->width() + 5, pasted->height() + 5);
+    canvas.polyline(-5, -5, width + 5, height + 5);
     canvas.setBrushColor(platform::makeRgb(0, 0, 200));
-    canvas.fillRect({1, 1, pasted->width() - 1, 3});
+    canvas.fillRect({1, 1, width - 1, 3});
 
     platform::copyToClipboard(*pasted);
     const auto again = platform::pasteFromClipboard();
