@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release with the benchmarks, measures the program against its baselines and prints
-# one table (Markdown), each figure beside a baseline measured in the same run. Needs the
-# packages of scripts/install-deps.sh, which ./test.sh installs. Takes about three minutes
+# one table (Markdown), each figure beside a baseline measured in the same run. Installs what
+# it needs through scripts/install-deps.sh bench. Takes about three minutes
 # and about 250 MB in a temporary folder; no display is needed (it starts its own Xvfb).
 #
 #   SPEKTRUM_BENCH_BUILD   build folder (default: build-bench in the repository)
@@ -14,6 +14,7 @@ jobs="${SPEKTRUM_BENCH_JOBS:-$(nproc)}"
 # Debian's interpreter, which has Debian's NumPy, whatever python3 comes first in PATH.
 python=/usr/bin/python3
 
+scripts/install-deps.sh bench >&2
 echo "Building a release in $build ..." >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPEKTRUM_BUILD_BENCH=ON \
   -DSPEKTRUM_BUILD_TESTS=OFF >/dev/null

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when they are missing.
+# Installs the Debian packages that one caller needs, when they are missing.
+#
+#   scripts/install-deps.sh CALLER
+#
+# CALLER: run (./run.sh: build and start the program), test (./test.sh: the unit, widget,
+# end-to-end and install tests), bench (bench/run.sh), fuzz (fuzz/run.sh) or package
+# (scripts/build-package.sh: the .deb and lintian).
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+# Building the program and its sample data, and what it needs to look as it does.
+run=(
+  cmake g++ make
+  qt6-base-dev
   qt6-translations-l10n
-  libgtest-dev libgmock-dev
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-  xvfb openbox xdotool imagemagick x11-utils python3
-  libbenchmark-dev python3-numpy
 )
-# Packages only one caller needs, given as arguments (fuzz/run.sh: clang and libFuzzer).
-packages+=("$@")
+# The program on its own invisible X server, driven from outside (tests/e2e, bench).
+x_session=(xvfb openbox xdotool x11-utils imagemagick python3 python3-xlib)
+# Building the .deb and checking it (the install test does it too).
+package=(dpkg-dev lintian appstream)
+
+case "${1:-}" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" libgtest-dev "${x_session[@]}" "${package[@]}") ;;
+  bench) packages=("${run[@]}" libbenchmark-dev "${x_session[@]}" python3-numpy) ;;
+  fuzz) packages=("${run[@]}" clang libclang-rt-dev) ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  *)
+    echo "usage: $0 run|test|bench|fuzz|package" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,11 @@
 #include "ProgramStart.h"
 
 #include "Calibration.h"
+#include "CommandLine.h"
 #include "Evaluation.h"
+#include "MeasurementCommands.h"
+#include "SampleDataOffer.h"
+#include "Version.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
@@ -13,11 +17,16 @@
 #include "ui/StartupText.h"
 
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 const char* const kInformationText =
     "Wellenl\u00E4ngenmessung im Sonnenspektrum & (Ausgabe f\u00FCr den Unterricht) & & "
-    "Projekt spektrum, Projektgruppe freie Lehrsoftware & Version 1.0 vom 21.12.2026";
+    "Projekt spektrum, Projektgruppe freie Lehrsoftware & "
+    "Version " SPEKTRUM_VERSION " vom " SPEKTRUM_RELEASE_DATE;
 
 namespace {
 
@@ -33,7 +42,40 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::runEndSteps();
         return 1;
     }
-    return RunMessageLoop(*mainWindow);
+    return RunMessageLoop(*mainWindow, executablePath);
+}
+
+// Answers a call that needs no window; returns the exit code, or nothing when the window
+// is to be started (in the folder asked for, which is then the working folder).
+std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
+    switch (commandLine.request) {
+    case CommandLine::Request::ShowHelp:
+        std::cout << HelpText();
+        return 0;
+    case CommandLine::Request::ShowVersion:
+        std::cout << VersionText();
+        return 0;
+    case CommandLine::Request::Fault:
+        std::cerr << "spektrum: " << commandLine.fault << '\n' << UsageHint();
+        return kUsageExitCode;
+    case CommandLine::Request::RunWindow:
+        break;
+    }
+    if (!commandLine.folder.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(commandLine.folder, error)) {
+            std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
+                      << "\u201C nicht gefunden\n";
+            return 1;
+        }
+        std::filesystem::current_path(commandLine.folder, error);
+        if (error) {
+            std::cerr << "spektrum: kein Zugang zum Ordner \u201E" << commandLine.folder
+                      << "\u201C\n";
+            return 1;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,6 +94,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     mainWindow = std::make_unique<TGrundfenster>();
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
+    Messung = new TMessung(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -59,8 +102,10 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     DrawingState.TimerProc = TrackMouse;
 }
 
-int RunMessageLoop(TGrundfenster& mainWindow) {
+int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath) {
     mainWindow.showMaximized();
+    // Over the shown window, before the loop: the start-up text stays on screen behind it.
+    OfferSampleData(&mainWindow, executablePath);
     const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
@@ -69,13 +114,19 @@ int RunMessageLoop(TGrundfenster& mainWindow) {
 int StartAndRunProgram(const std::string& executablePath) {
     std::unique_ptr<TGrundfenster> mainWindow;
     const int exitCode = startAndRun(mainWindow, executablePath);
-    // The dialog goes with the main window, which owns it.
+    // The dialog and the measurement menu go with the main window, which owns them.
     EingabeDialog = nullptr;
+    Messung = nullptr;
     return exitCode;
 }
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
+    // Decided before the application object, which needs a display.
+    if (const auto exitCode = answerWithoutWindow(ParseCommandLine({argv + 1, argv + argc}))) {
+        return *exitCode;
+    }
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
+    platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
     return StartAndRunProgram(executablePath);
 }

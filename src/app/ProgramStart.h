@@ -19,13 +19,17 @@ void InitializeModules(const std::string& executablePath);
 // `mainWindow` then holds whatever was made.
 void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow);
 
-// Shows the main window maximised and runs the message loop until the window is closed, then
-// runs the end steps. Returns the loop's exit code.
-int RunMessageLoop(TGrundfenster& mainWindow);
+// Shows the main window maximised, offers the installed sample data when the working folder
+// holds no spectra, and runs the message loop until the window is closed, then runs the end
+// steps. Returns the loop's exit code.
+int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath);
 
 // Everything after the application object: module starts, start-up and message loop. An error
 // during start-up is shown, the end steps run and the result is 1.
 int StartAndRunProgram(const std::string& executablePath);
 
-// The whole program for the executable at `executablePath`; returns the process's exit code.
+// The whole program for the executable at `executablePath`: the command line first (--help,
+// --version and a faulty call end there, before anything needs a display; a folder named
+// becomes the working folder), then the application object and the start. Returns the
+// process's exit code.
 int RunProgram(int argc, char** argv, const std::string& executablePath);

@@ -16,6 +16,12 @@ class Application {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Takes the application object down before the process ends at once (see endProgram):
+    // this is where Qt hands a picture that the program put on the clipboard to the desktop's
+    // clipboard manager, so that it stays there after the program has gone. Does nothing
+    // without an Application.
+    static void closeBeforeImmediateExit();
+
   private:
     std::unique_ptr<QApplication> application_;
 };
@@ -23,6 +29,10 @@ class Application {
 // Loads Qt's German texts, so that the menus show their shortcuts as "Strg+R". Needs the
 // application object. Without the translation files the key names stay English.
 void installGermanKeyNames();
+
+// Tells the desktop which entry the windows belong to (`desktopFileName` without ".desktop")
+// and gives them the program's icon. Needs the application object.
+void setDesktopIdentity(const std::string& desktopFileName);
 
 // The name that message boxes carry in their title.
 void setApplicationName(const std::string& name);

@@ -3,6 +3,10 @@
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "platform/Bitmap.h"
+#include "platform/FileProbe.h"
+#include "platform/InstalledData.h"
+
+#include <filesystem>
 
 TGrundfenster* Grundfenster = nullptr;
 std::int32_t MouseX = 0;
@@ -34,6 +38,18 @@ std::string SiblingFileName(const std::string& executablePath, const std::string
     return executablePath + "." + extension;
 }
 
+std::string StartupTextFileName(const std::string& executablePath) {
+    const std::string sibling = SiblingFileName(executablePath, "txt");
+    if (platform::canOpenForReading(sibling)) {
+        return sibling;
+    }
+    const std::string installed =
+        (std::filesystem::path(platform::installedDataFolder(executablePath)) /
+         std::filesystem::path(sibling).filename())
+            .string();
+    return platform::canOpenForReading(installed) ? installed : sibling;
+}
+
 platform::Bitmap::Format DrawingFormat() {
     return DrawingState.ColorMode ? platform::Bitmap::Format::Color32
                                   : platform::Bitmap::Format::Monochrome;
@@ -55,7 +71,7 @@ void FensterInitialize(const std::string& executablePath) {
     DrawingState.KeyBuffer.clear();
     SaveFileName = DrawingState.ProgramName;
     LoadFileName.clear();
-    TextFileName = SiblingFileName(executablePath, "txt");
+    TextFileName = StartupTextFileName(executablePath);
     IntroShown = false;
     PictureFileName = SiblingFileName(executablePath, "bmp");
 }

@@ -45,3 +45,8 @@ void FensterFinalize();
 // The start-up text and picture file names for an executable: a three-character extension is
 // replaced by "txt" and "bmp", otherwise ".txt" and ".bmp" are appended.
 std::string SiblingFileName(const std::string& executablePath, const std::string& extension);
+
+// The start-up text of an executable: its sibling ".txt" file when there is one (a build tree
+// or a copied program), else the file of that name in the installed data folder, else the
+// sibling name again, which then shows no text.
+std::string StartupTextFileName(const std::string& executablePath);

@@ -11,13 +11,15 @@ STATUS_BAR_HEIGHT = 22
 
 
 class RunningProgram:
-    def __init__(self, session, executable, folder):
+    def __init__(self, session, executable, folder, arguments=(), **environment):
+        """Starts `executable` with `arguments` in `folder`; `environment`: variables to set for
+        the program besides the session's."""
         self.session = session
         self.folder = folder
         self.log_path = os.path.join(folder, "program-output.txt")
         with open(self.log_path, "wb") as log:
-            self.process = start_child([executable], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
-                                       env=session.environment(QT_QPA_PLATFORM="xcb"))
+            self.process = start_child([executable, *arguments], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+                                       env=session.environment(QT_QPA_PLATFORM="xcb", **environment))
         self.window = None
         self.client = None  # (left, top, width, height) on the screen
 
@@ -75,6 +77,10 @@ class RunningProgram:
         shot = shot or self.session.screenshot()
         left, top, width, _ = self.client
         return shot.crop(left, top, width, self.graph_height)
+
+    def wait_for_white_drawing_area(self):
+        poll(lambda: self.drawing_area().is_all(WHITE) or "the drawing area is not white",
+             "a white drawing area")
 
     def caption(self):
         return self.session.caption(self.window)

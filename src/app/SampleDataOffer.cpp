@@ -1,0 +1,61 @@
+#include "SampleDataOffer.h"
+
+#include "platform/ErrorDisplay.h"
+#include "platform/Errors.h"
+#include "platform/InstalledData.h"
+#include "ui/SampleDataDialog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+const char* const kSampleFileNames[3] = {"randlin1.pic", "randlin2.pic", "randlin.bmp"};
+
+namespace fs = std::filesystem;
+
+std::string ProposedSampleFolder() {
+    const char* home = std::getenv("HOME");
+    const fs::path base = home != nullptr && *home != '\0' ? fs::path(home) : fs::current_path();
+    return (base / "Spektrum-Beispieldaten").string();
+}
+
+void CopySampleData(const std::string& sampleFolder, const std::string& target) {
+    std::error_code error;
+    fs::create_directories(target, error);
+    if (error || !fs::is_directory(target)) {
+        throw platform::InOutError("Der Ordner " + platform::quoted(target) +
+                                   " kann nicht angelegt werden.");
+    }
+    for (const char* name : kSampleFileNames) {
+        const fs::path destination = fs::path(target) / name;
+        fs::copy_file(fs::path(sampleFolder) / name, destination, fs::copy_options::skip_existing,
+                      error);
+        if (error) {
+            throw platform::InOutError("Die Datei " + platform::quoted(destination.string()) +
+                                       " kann nicht geschrieben werden.");
+        }
+    }
+}
+
+void OfferSampleData(QWidget* parent, const std::string& executablePath) {
+    const std::string sampleFolder = platform::installedSampleFolder(executablePath);
+    std::error_code error;
+    const std::string workingFolder = fs::current_path(error).string();
+    if (error || HoldsSpectra(workingFolder) || !HoldsSpectra(sampleFolder)) {
+        return;
+    }
+    const auto target = AskForSampleFolder(parent, workingFolder, ProposedSampleFolder());
+    if (!target) {
+        return;
+    }
+    try {
+        CopySampleData(sampleFolder, *target);
+        fs::current_path(*target, error);
+        if (error) {
+            throw platform::InOutError("In den Ordner " + platform::quoted(*target) +
+                                       " kann nicht gewechselt werden.");
+        }
+    } catch (const platform::Error& failure) {
+        platform::showError(failure.what());
+    }
+}

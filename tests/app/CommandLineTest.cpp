@@ -1,0 +1,83 @@
+#include "app/CommandLine.h"
+
+#include "app/ProgramStart.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Request = CommandLine::Request;
+
+struct Call {
+    const char* name;
+    std::vector<std::string> arguments;
+    Request request;
+    std::string folder;
+};
+
+class CommandLineTest : public testing::TestWithParam<Call> {};
+
+TEST_P(CommandLineTest, ReadsTheRequestAndTheFolder) {
+    const CommandLine commandLine = ParseCommandLine(GetParam().arguments);
+    EXPECT_EQ(commandLine.request, GetParam().request);
+    EXPECT_EQ(commandLine.folder, GetParam().folder);
+    EXPECT_EQ(commandLine.fault.empty(), GetParam().request != Request::Fault) << commandLine.fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CommandLineTest,
+    testing::Values(
+        Call{"nothing", {}, Request::RunWindow, ""},
+        Call{"folder", {"/tmp/messung"}, Request::RunWindow, "/tmp/messung"},
+        Call{"help", {"--help"}, Request::ShowHelp, ""},
+        Call{"shortHelp", {"-h"}, Request::ShowHelp, ""},
+        Call{"helpWinsOverFolder", {"ordner", "--help"}, Request::ShowHelp, ""},
+        Call{"version", {"--version"}, Request::ShowVersion, ""},
+        Call{"unknownOption", {"--farbe"}, Request::Fault, ""},
+        Call{"twoFolders", {"a", "b"}, Request::Fault, ""},
+        Call{"qtOptionWithValue",
+             {"-platform", "offscreen", "ordner"},
+             Request::RunWindow,
+             "ordner"},
+        Call{"qtFlag", {"-reverse", "ordner"}, Request::RunWindow, "ordner"},
+        Call{"qtOptionWithItsValueAfterEquals",
+             {"-style=fusion", "ordner"},
+             Request::RunWindow,
+             "ordner"},
+        Call{"unknownShortOption", {"-v"}, Request::Fault, ""},
+        Call{"folderThatLooksLikeAnOption", {"--", "--help"}, Request::RunWindow, "--help"},
+        Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"}),
+    [](const testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineFault, NamesTheArgument) {
+    EXPECT_NE(ParseCommandLine({"--farbe"}).fault.find("--farbe"), std::string::npos);
+    EXPECT_NE(ParseCommandLine({"a", "zweiter"}).fault.find("zweiter"), std::string::npos);
+}
+
+TEST(CommandLineTexts, HelpListsEveryOptionInLinesOfATerminal) {
+    const std::string help = HelpText();
+    for (const char* option : {"--help", "--version", "ORDNER"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        // Umlauts take two bytes each; 80 columns is the terminal's width.
+        EXPECT_LE(line.size(), 84u) << line;
+    }
+}
+
+TEST(CommandLineTexts, VersionIsTheOneTheInformationBoxShows) {
+    const std::string version = VersionText();
+    ASSERT_TRUE(version.starts_with("spektrum "));
+    const std::string number = version.substr(9, version.find('\n') - 9);
+    EXPECT_FALSE(number.empty());
+    EXPECT_NE(std::string(kInformationText).find("& Version " + number + " vom "),
+              std::string::npos)
+        << kInformationText;
+}
+
+} // namespace
