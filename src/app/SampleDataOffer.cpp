@@ -44,18 +44,21 @@ void OfferSampleData(QWidget* parent, const std::string& executablePath) {
     if (error || HoldsSpectra(workingFolder) || !HoldsSpectra(sampleFolder)) {
         return;
     }
-    const auto target = AskForSampleFolder(parent, workingFolder, ProposedSampleFolder());
-    if (!target) {
-        return;
-    }
-    try {
-        CopySampleData(sampleFolder, *target);
-        fs::current_path(*target, error);
-        if (error) {
-            throw platform::InOutError("In den Ordner " + platform::quoted(*target) +
-                                       " kann nicht gewechselt werden.");
+    // Asked again after a failure, with the folder that failed, until the copy succeeds or the
+    // user goes on without the sample data.
+    std::string proposal = ProposedSampleFolder();
+    while (const auto target = AskForSampleFolder(parent, workingFolder, proposal)) {
+        try {
+            CopySampleData(sampleFolder, *target);
+            fs::current_path(*target, error);
+            if (error) {
+                throw platform::InOutError("In den Ordner " + platform::quoted(*target) +
+                                           " kann nicht gewechselt werden.");
+            }
+            return;
+        } catch (const platform::Error& failure) {
+            platform::showError(failure.what());
         }
-    } catch (const platform::Error& failure) {
-        platform::showError(failure.what());
+        proposal = *target;
     }
 }
