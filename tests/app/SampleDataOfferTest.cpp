@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include "app/SampleDataOffer.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -59,6 +61,11 @@ class SampleDataOfferTest : public QObject {
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   private Q_SLOTS:
+    void initTestCase() {
+        // A write beyond the file size limit must fail with an error, not end the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+
     void init() {
         scratch = std::make_unique<ScratchFolder>();
         fs::create_directories(samples());
@@ -225,6 +232,20 @@ class SampleDataOfferTest : public QObject {
         QCOMPARE(readFile((target / "randlin.bmp").string()), std::string("eigenes Bild"));
         QCOMPARE(readFile((target / "randlin2.pic").string()),
                  std::string("Beispiel randlin2.pic"));
+    }
+
+    // A full disk or a used-up quota stops the copy part-way; a file cut short would be taken
+    // for the pupil's own next time and kept, so it goes.
+    void aCopyCutShortLeavesNoFileBehind() {
+        writeFile((samples() / "randlin2.pic").string(), std::string(8192, 'W'));
+        const fs::path target = scratch->path() / "ziel";
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY_THROWS_EXCEPTION(platform::InOutError,
+                                     CopySampleData(samples().string(), target.string()));
+        }
+        QVERIFY(fs::is_regular_file(target / "randlin1.pic"));
+        QVERIFY(!fs::exists(fs::symlink_status(target / "randlin2.pic")));
     }
 
     void copyingFromAMissingFolderRaises() {
