@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz targets into the folder given as the only argument: small
 // files cut from the sample data, and hand-made files for the variants the sample data do not
-// show. One subfolder per target: pic, bmp, text, clipboard.
+// show. One subfolder per target: pic, bmp, text, clipboard, profile.
 
 #include "PicFileWriter.h"
 #include "SampleData.h"
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,6 +224,41 @@ void writeClipboardSeeds(const fs::path& samples, const fs::path& folder) {
     writeBytes(folder / "nothing", "\x04");
 }
 
+// MeasurementFuzzer's input: a column, two clicks, a shift, then the profile's values.
+std::string profileSeed(const std::vector<std::int32_t>& profile, int column, int click1,
+                        int click2, int shift) {
+    std::string bytes;
+    const auto word = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8 & 0xFF);
+    };
+    word(column);
+    word(click1);
+    word(click2);
+    bytes += static_cast<char>(shift);
+    for (const std::int32_t value : profile) {
+        word(value);
+    }
+    return bytes;
+}
+
+// The sample's east profile (column means of its exposure), measured at an Fe line.
+void writeProfileSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    const sample::LimbSpectrum& east = sample::kSpectra[0];
+    std::mt19937 noise(1);
+    const std::vector<std::uint16_t> pixels = sample::limbSpectrumPixels(east, noise);
+    std::vector<std::int32_t> means(sample::kColumns, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        means[i % sample::kColumns] += pixels[i];
+    }
+    for (std::int32_t& mean : means) {
+        mean /= east.rows;
+    }
+    writeBytes(folder / "sample-east", profileSeed(means, 310, 220, 370, 17));
+    writeBytes(folder / "flat", profileSeed(std::vector<std::int32_t>(40, 1000), 20, 5, 30, 0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +278,7 @@ int main(int argc, char** argv) {
         writeBmpSeeds(samples, folder / "bmp");
         writeTextSeeds(folder / "text");
         writeClipboardSeeds(samples, folder / "clipboard");
+        writeProfileSeeds(folder / "profile");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -4,7 +4,7 @@
 #   fuzz/run.sh [seconds] [target...]
 #
 # seconds: time per target (default 60). Targets: PicReaderFuzzer BmpLoadFuzzer
-# StartupTextFuzzer ClipboardImageFuzzer (default: all). The build goes to build-fuzz, or to
+# StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer (default: all). The build goes to build-fuzz, or to
 # $SPEKTRUM_FUZZ_BUILD. Each target keeps its growing corpus in <build>/corpus/<target> and
 # writes any crashing input to <build>/findings/<target>/. Exits non-zero when a target found
 # something.
@@ -14,7 +14,7 @@ source_dir=$(pwd)
 
 seconds=${1:-60}
 shift || true
-all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer ClipboardImageFuzzer)
+all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 build=${SPEKTRUM_FUZZ_BUILD:-build-fuzz}
@@ -33,6 +33,7 @@ seeds_of() {
     BmpLoadFuzzer) echo bmp ;;
     StartupTextFuzzer) echo text ;;
     ClipboardImageFuzzer) echo clipboard ;;
+    MeasurementFuzzer) echo profile ;;
   esac
 }
 

@@ -45,19 +45,35 @@ double standardNormal(std::mt19937& noise) {
 } // namespace
 
 double wavelengthAt(double column) {
-    return kReferenceWavelength + (column - kReferenceColumn) * kDispersion;
+    return wavelengthAt(column, Exposure{});
+}
+
+// The drift moves the spectrum, not the detector: the sensitivity tilt stays where it is.
+double wavelengthAt(double column, const Exposure& exposure) {
+    return kReferenceWavelength +
+           (column - exposure.driftColumns - kReferenceColumn) * exposure.nmPerColumn;
 }
 
 double lineColumn(const SpectralLine& line, double velocity) {
-    return kReferenceColumn + (lineCentre(line, velocity) - kReferenceWavelength) / kDispersion;
+    return lineColumn(line, Exposure{velocity});
+}
+
+double lineColumn(const SpectralLine& line, const Exposure& exposure) {
+    return kReferenceColumn + exposure.driftColumns +
+           (lineCentre(line, exposure.velocity) - kReferenceWavelength) / exposure.nmPerColumn;
 }
 
 double modelIntensity(double column, double velocity, double rowFactor) {
-    const double wavelength = wavelengthAt(column);
+    return modelIntensity(column, Exposure{velocity}, rowFactor);
+}
+
+double modelIntensity(double column, const Exposure& exposure, double rowFactor) {
+    const double wavelength = wavelengthAt(column, exposure);
     double intensity =
-        kContinuum * rowFactor * (1.0 + kSensitivityTilt * (column - kColumns / 2.0) / kColumns);
+        kContinuum * rowFactor *
+        (1.0 + kSensitivityTilt * (column - exposure.columns / 2.0) / exposure.columns);
     for (const SpectralLine& line : kLines) {
-        intensity *= transmission(line, wavelength, velocity);
+        intensity *= transmission(line, wavelength, exposure.velocity);
     }
     return intensity;
 }
@@ -77,13 +93,19 @@ std::vector<double> slitProfile(int rows, double phase) {
 }
 
 std::vector<std::uint16_t> limbSpectrumPixels(const LimbSpectrum& spectrum, std::mt19937& noise) {
+    return exposurePixels(Exposure{spectrum.velocity}, spectrum.rows, spectrum.slitPhase, noise);
+}
+
+std::vector<std::uint16_t> exposurePixels(const Exposure& exposure, int rows, double slitPhase,
+                                          std::mt19937& noise) {
     std::vector<std::uint16_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(spectrum.rows) * kColumns);
-    for (const double rowFactor : slitProfile(spectrum.rows, spectrum.slitPhase)) {
-        for (int column = 0; column < kColumns; ++column) {
-            const double expected = modelIntensity(column, spectrum.velocity, rowFactor);
-            const double photonNoise = std::sqrt(expected) * standardNormal(noise);
-            const double readNoise = kReadNoise * standardNormal(noise);
+    pixels.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(exposure.columns));
+    for (const double rowFactor : slitProfile(rows, slitPhase)) {
+        for (int column = 0; column < exposure.columns; ++column) {
+            const double expected = modelIntensity(column, exposure, rowFactor);
+            const double photonNoise =
+                exposure.noiseFactor * std::sqrt(expected) * standardNormal(noise);
+            const double readNoise = exposure.noiseFactor * kReadNoise * standardNormal(noise);
             const double counts = std::clamp(expected + photonNoise + readNoise, 0.0, 65535.0);
             pixels.push_back(static_cast<std::uint16_t>(std::lround(counts)));
         }

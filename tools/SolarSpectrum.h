@@ -49,18 +49,33 @@ constexpr std::array<LimbSpectrum, 2> kSpectra{{
     {"randlin2.pic", "Westrand", 2.0, 300, 2.1},
 }};
 
+// How one exposure was taken. The defaults are those of the sample data.
+struct Exposure {
+    double velocity = 0.0;     // km/s along the line of sight, positive receding
+    double driftColumns = 0.0; // the whole spectrum moved this far to the right on the detector
+    double nmPerColumn = kDispersion;
+    double noiseFactor = 1.0; // photon and read noise times this
+    int columns = kColumns;
+};
+
 double wavelengthAt(double column);
+double wavelengthAt(double column, const Exposure& exposure);
 // The column (fractional) on which a line lies in a spectrum taken at `velocity`.
 double lineColumn(const SpectralLine& line, double velocity);
+double lineColumn(const SpectralLine& line, const Exposure& exposure);
 
 // Intensity without noise, in counts, at a column of a row whose brightness factor is
 // `rowFactor`.
 double modelIntensity(double column, double velocity, double rowFactor);
+double modelIntensity(double column, const Exposure& exposure, double rowFactor);
 
 // Brightness of each slit row relative to the mean of all rows, which is exactly 1.
 std::vector<double> slitProfile(int rows, double phase);
 
 // The pixels of one spectrum, row after row, with photon and read noise drawn from `noise`.
 std::vector<std::uint16_t> limbSpectrumPixels(const LimbSpectrum& spectrum, std::mt19937& noise);
+// The same for any exposure; `exposure.columns` pixels per row.
+std::vector<std::uint16_t> exposurePixels(const Exposure& exposure, int rows, double slitPhase,
+                                          std::mt19937& noise);
 
 } // namespace sample

@@ -1,21 +1,75 @@
 #include "SampleData.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 
-// Writes the sample data into the folder given as the only argument and lists where the
-// lines lie.
+namespace {
+
+void printUsage(const char* program) {
+    std::fprintf(stderr,
+                 "Aufruf: %s ZIELORDNER [--speed KM_S] [--drift SPALTEN] [--noise FAKTOR]\n"
+                 "                      [--dispersion NM_JE_SPALTE] [--columns SPALTEN]\n"
+                 "Ohne Optionen: die Beispieldaten (2,0 km/s, keine Drift).\n",
+                 program);
+}
+
+std::optional<double> parseNumber(const char* text) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Fills `settings` from the options after the folder; false on anything it does not know.
+bool parseOptions(int argc, char** argv, sample::PairSettings& settings) {
+    for (int i = 2; i < argc; i += 2) {
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::optional<double> value = parseNumber(argv[i + 1]);
+        if (!value) {
+            return false;
+        }
+        const std::string option = argv[i];
+        if (option == "--speed") {
+            settings.limbSpeedKmPerS = *value;
+        } else if (option == "--drift") {
+            settings.driftColumns = *value;
+        } else if (option == "--noise") {
+            settings.noiseFactor = *value;
+        } else if (option == "--dispersion") {
+            settings.nmPerColumn = *value;
+        } else if (option == "--columns") {
+            settings.columns = static_cast<int>(*value);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Writes a pair of limb spectra (the sample data unless told otherwise) into the folder given
+// as the first argument and lists where the lines lie.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: %s ZIELORDNER\n", argv[0]);
+    sample::PairSettings settings;
+    if (argc < 2 || !parseOptions(argc, argv, settings)) {
+        printUsage(argv[0]);
         return 2;
     }
     try {
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
-        sample::writeSampleData(folder);
-        for (const sample::StatedLine& stated : sample::statedLineColumns()) {
+        sample::writeSamplePair(folder, settings);
+        for (const sample::StatedLine& stated : sample::statedLineColumns(settings)) {
             std::printf("%s  %-14s  Spalte %6.1f\n", stated.fileName.c_str(), stated.line.c_str(),
                         stated.column);
         }

@@ -4,6 +4,9 @@
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
 
+#include <string>
+#include <utility>
+
 bool EvaluationDone = false;
 std::int32_t FirstImageHeight = 0;
 std::int32_t LowerBandBottom = 0;
@@ -17,6 +20,24 @@ constexpr std::int32_t kExtraLineSpacing = 3;
 
 std::int32_t pointRow(const Profile& profile, std::int32_t column) {
     return MapY(profile[static_cast<std::size_t>(column)]);
+}
+
+// ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
+// on the next tick; the report is also kept in `missing` for the run's prompt.
+void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::string& missing) {
+    std::string formerStatus = std::move(DrawingState.StatusLeft);
+    DrawingState.StatusLeft.clear();
+    try {
+        ReadSpectrum(name, profile);
+    } catch (...) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+        throw;
+    }
+    if (DrawingState.StatusLeft.empty()) {
+        DrawingState.StatusLeft = std::move(formerStatus);
+    } else {
+        missing += DrawingState.StatusLeft;
+    }
 }
 
 } // namespace
@@ -47,9 +68,10 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
-    ReadSpectrum("randlin1.pic", Profile1);
+    std::string missingImages;
+    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
     FirstImageHeight = ImageHeight;
-    ReadSpectrum("randlin2.pic", Profile2);
+    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 
@@ -69,7 +91,10 @@ void Evaluate() {
 
     EvaluationDone = true;
     DrawingState.Title = "Eichung des Spektrums";
-    DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+    // A band drawn from an image that was not read shows old data (or none): the prompt says
+    // so until the first click or the next "Start" replaces it.
+    DrawingState.StatusRight =
+        missingImages + " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
 }
 
 void ResetEvaluation() {

@@ -3,6 +3,7 @@
 #include "Calibration.h"
 #include "CommandLine.h"
 #include "Evaluation.h"
+#include "MeasurementCommands.h"
 #include "SampleDataOffer.h"
 #include "Version.h"
 
@@ -97,6 +98,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     mainWindow = std::make_unique<TGrundfenster>();
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
+    Messung = new TMessung(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -116,8 +118,9 @@ int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath)
 int StartAndRunProgram(const std::string& executablePath) {
     std::unique_ptr<TGrundfenster> mainWindow;
     const int exitCode = startAndRun(mainWindow, executablePath);
-    // The dialog goes with the main window, which owns it.
+    // The dialog and the measurement menu go with the main window, which owns them.
     EingabeDialog = nullptr;
+    Messung = nullptr;
     return exitCode;
 }
 

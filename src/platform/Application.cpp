@@ -7,10 +7,28 @@
 
 namespace platform {
 
-Application::Application(int& argc, char** argv)
-    : application_(std::make_unique<QApplication>(argc, argv)) {}
+namespace {
 
-Application::~Application() = default;
+Application* liveApplication = nullptr;
+
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv)) {
+    liveApplication = this;
+}
+
+Application::~Application() {
+    if (liveApplication == this) {
+        liveApplication = nullptr;
+    }
+}
+
+void Application::closeBeforeImmediateExit() {
+    if (liveApplication != nullptr) {
+        liveApplication->application_.reset();
+    }
+}
 
 void installGermanKeyNames() {
     auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());

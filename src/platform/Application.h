@@ -16,6 +16,12 @@ class Application {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Takes the application object down before the process ends at once (see endProgram):
+    // this is where Qt hands a picture that the program put on the clipboard to the desktop's
+    // clipboard manager, so that it stays there after the program has gone. Does nothing
+    // without an Application.
+    static void closeBeforeImmediateExit();
+
   private:
     std::unique_ptr<QApplication> application_;
 };

@@ -47,4 +47,8 @@ std::unique_ptr<Bitmap> pasteFromClipboard() {
     return Bitmap::fromImage(picture);
 }
 
+void copyTextToClipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
 } // namespace platform

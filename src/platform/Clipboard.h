@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -14,5 +15,8 @@ void copyToClipboard(const Bitmap& bitmap);
 // the clipboard holds no picture or only a picture that is not a bitmap (a drawing in a vector
 // format, for example); nothing has changed then.
 std::unique_ptr<Bitmap> pasteFromClipboard();
+
+// Puts `text` (UTF-8) on the system clipboard as plain text.
+void copyTextToClipboard(const std::string& text);
 
 } // namespace platform

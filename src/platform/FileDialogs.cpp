@@ -3,20 +3,50 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace platform {
 
 namespace {
 
+// Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
+// The program keeps no settings, so the dialog's settings go to a scratch folder that is
+// removed with everything in it once the dialog is gone.
+class ScratchSettings {
+  public:
+    ScratchSettings() {
+        if (folder_.isValid()) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+        }
+    }
+    ~ScratchSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
+
+  private:
+    QTemporaryDir folder_;
+};
+
 // Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
+    const ScratchSettings scratchSettings;
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
-    QFileDialog dialog(QApplication::activeWindow(),
-                       saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden"),
-                       QDir::currentPath(), QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
+    const bool table = request.type == FileType::Csv;
+    QString title = QString::fromStdString(request.title);
+    if (title.isEmpty()) {
+        title = saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden");
+    }
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(),
+                       table ? QStringLiteral("CSV-Tabellen (*.csv *.CSV)")
+                             : QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("BMP"));
+    dialog.setDefaultSuffix(table ? QStringLiteral("csv") : QStringLiteral("BMP"));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -34,18 +64,19 @@ FileDialogAnswerer& currentAnswerer() {
     return answerer;
 }
 
-std::optional<std::string> ask(FileDialogRequest::Kind kind, const std::string& proposedName) {
-    return currentAnswerer()(FileDialogRequest{kind, proposedName});
+std::optional<std::string> ask(FileDialogRequest request) {
+    return currentAnswerer()(request);
 }
 
 } // namespace
 
-std::optional<std::string> askSaveFileName(const std::string& proposedName) {
-    return ask(FileDialogRequest::Kind::Save, proposedName);
+std::optional<std::string> askSaveFileName(const std::string& proposedName, FileType type,
+                                           const std::string& title) {
+    return ask({FileDialogRequest::Kind::Save, proposedName, type, title});
 }
 
 std::optional<std::string> askOpenFileName(const std::string& proposedName) {
-    return ask(FileDialogRequest::Kind::Open, proposedName);
+    return ask({FileDialogRequest::Kind::Open, proposedName, FileType::Bitmap, {}});
 }
 
 void setFileDialogAnswerer(FileDialogAnswerer answerer) {

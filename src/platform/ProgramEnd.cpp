@@ -1,5 +1,7 @@
 #include "ProgramEnd.h"
 
+#include "Application.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -14,7 +16,10 @@ std::vector<std::function<void()>>& endSteps() {
 }
 
 // The end steps have run by then; static destructors must not run under a live event loop.
+// The application object goes first, as it does when the message loop ends, so that a copied
+// picture outlives the program.
 void exitAtOnce(int exitCode) {
+    Application::closeBeforeImmediateExit();
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

@@ -60,6 +60,8 @@ TEingabeDialog::TEingabeDialog(QWidget* parent)
     EscBtn->setObjectName(QStringLiteral("EscBtn"));
     EscBtn->setGeometry(208, 108, 89, 29);
     EscBtn->setToolTip(QStringLiteral("Abbruch des Programmes"));
+    // With the focus on it, Enter must still press OKBtn, not end the program.
+    EscBtn->setAutoDefault(false);
     EscBtn->setIcon(ProhibitionIcon());
     EscBtn->setIconSize(QSize(kProhibitionSize, kProhibitionSize));
     connect(EscBtn, &QPushButton::clicked, this, &TEingabeDialog::EscBtnClick);
@@ -85,6 +87,26 @@ void TEingabeDialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
+void TEingabeDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    centreAgainOnceFramed();
+}
+
+void TEingabeDialog::centreAgainOnceFramed() {
+    // At the first opening a window manager gives the dialog its frame only once it is
+    // shown; it is centred again as soon as that frame is known.
+    if (!centredWithFrame_ && isVisible() && hasFrame()) {
+        centreOnScreen();
+    }
+}
+
+// While the window manager puts its frame round the dialog, Qt may briefly report a frame
+// smaller than the dialog itself; only a frame that encloses it counts.
+bool TEingabeDialog::hasFrame() const {
+    const QSize frame = frameGeometry().size();
+    return frame != size() && frame.width() >= width() && frame.height() >= height();
+}
+
 void TEingabeDialog::reject() {
     EscBtn->click();
 }
@@ -92,6 +114,7 @@ void TEingabeDialog::reject() {
 bool TEingabeDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         Naechster();
+        centreAgainOnceFramed();
     }
     return QDialog::event(event);
 }
@@ -113,7 +136,8 @@ void TEingabeDialog::centreOnScreen() {
     if (target == nullptr) {
         return;
     }
-    QRect frame(QPoint(), frameGeometry().size());
+    centredWithFrame_ = hasFrame();
+    QRect frame(QPoint(), centredWithFrame_ ? frameGeometry().size() : size());
     frame.moveCenter(target->geometry().center());
     move(frame.topLeft());
 }

@@ -32,9 +32,16 @@ class TEingabeDialog : public QDialog {
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void centreOnScreen();
+    void centreAgainOnceFramed();
+    bool hasFrame() const;
+
+    // The dialog was centred with its window frame known; without a window manager it has no
+    // frame, and the first centring is already the last.
+    bool centredWithFrame_ = false;
 };
 
 // The one input dialog, made by the program start right after the main window and kept for

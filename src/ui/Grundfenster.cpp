@@ -122,6 +122,9 @@ void TGrundfenster::buildStatusBar() {
     Panel1->setLineWidth(1);
     Panel1->setAutoFillBackground(true);
     Panel1->setGeometry(0, 329, 1600, kStatusBarHeight);
+    // The status bar takes no part in mouse recording: what happens over it must not pass on
+    // to the drawing area below it as a press or a movement there.
+    Panel1->setAttribute(Qt::WA_NoMousePropagation);
     Panel2 = makeStatusPanel(Panel1, Qt::red);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setLineWidth(1);
@@ -257,6 +260,8 @@ void TGrundfenster::OnTimer() {
     if (HookActive) {
         DrawingState.TimerProc();
         mouseRecorder_.tickSeen();
+    } else {
+        mouseRecorder_.releaseHeld();
     }
     // The hook has now seen this mouse record twice and changed nothing that is shown, so
     // further ticks would change nothing either until an input, a command or a text changes.
@@ -269,6 +274,7 @@ void TGrundfenster::OnTimer() {
         resting_ = true;
         Timer->setInterval(kRestingTickInterval);
     }
+    Q_EMIT ticked();
 }
 
 void TGrundfenster::wakeTimer() {
@@ -326,7 +332,10 @@ void TGrundfenster::keyPressEvent(QKeyEvent* event) {
     const int virtualKey = VirtualKeyOfQtKey(event->key());
     const QString text = event->text();
     platform::runHandler([this, virtualKey] { OnKeyDown(virtualKey); });
-    if (text.size() == 1) {
+    // A key of the key-code table types no character, whatever text the window system gives
+    // it (X11 gives Delete the text "\x7f").
+    const bool typesACharacter = !KeyBufferCodeForVirtualKey(virtualKey).has_value();
+    if (typesACharacter && text.size() == 1) {
         QStringEncoder toWindows1252("windows-1252");
         const QByteArray bytes = toWindows1252.encode(text);
         if (!toWindows1252.hasError() && bytes.size() == 1) {
@@ -340,6 +349,7 @@ void TGrundfenster::keyPressEvent(QKeyEvent* event) {
 
 void TGrundfenster::EingabeItemClick() {
     HookActive = false;
+    mouseRecorder_.releaseHeld();
     hidePaintBox();
     DrawingState.StartProc();
     HookActive = true;

@@ -101,6 +101,10 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     void wakeTimer();
     bool isTimerResting() const { return resting_; }
 
+  Q_SIGNALS:
+    // After every tick, once the timer hook has run: for commands whose state follows it.
+    void ticked();
+
   protected:
     // Every key reaches the form first: no control of the window takes the keyboard focus.
     void keyPressEvent(QKeyEvent* event) override;

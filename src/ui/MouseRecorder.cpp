@@ -19,11 +19,17 @@ void MouseRecorder::record(const Event& event) {
 }
 
 void MouseRecorder::defer(const Event& event, bool isPress) {
+    if (isPress && deferredPresses_ >= kMaxDeferredPresses) {
+        return;
+    }
     if (!isPress && !deferred_.empty() && !deferred_.back().isPress) {
         deferred_.back().event = event;
         return;
     }
     deferred_.push_back({event, isPress});
+    if (isPress) {
+        ++deferredPresses_;
+    }
 }
 
 void MouseRecorder::recordPress(const Event& event) {
@@ -51,5 +57,17 @@ void MouseRecorder::tickSeen() {
         deferred_.pop_front();
         record(next.event);
         pressUnseen_ = next.isPress;
+        if (next.isPress) {
+            --deferredPresses_;
+        }
     }
+}
+
+void MouseRecorder::releaseHeld() {
+    if (!deferred_.empty()) {
+        record(deferred_.back().event);
+        deferred_.clear();
+    }
+    deferredPresses_ = 0;
+    pressUnseen_ = false;
 }

@@ -20,6 +20,10 @@ class MouseRecorder {
     void recordMoveOrRelease(const Event& event);
     // Called after each tick that ran the timer hook.
     void tickSeen();
+    // Ends the hold without a tick that ran the hook (a tick with the hook off, or "Start"): the
+    // record takes the latest event, as if nothing had been held, so that no press made before
+    // reaches the hook later as a click of its own.
+    void releaseHeld();
 
     static std::int32_t buttonsCode(bool left, bool right);
 
@@ -32,6 +36,10 @@ class MouseRecorder {
     void defer(const Event& event, bool isPress);
 
     bool pressUnseen_ = false;
-    // Presses and, between them, only the latest other event; so it stays short.
+    // Presses and, between them, only the latest other event. At most kMaxDeferredPresses
+    // presses wait; further ones between two ticks are dropped, their movements and releases
+    // still folded into the last entry.
+    static constexpr int kMaxDeferredPresses = 16;
     std::deque<Deferred> deferred_;
+    int deferredPresses_ = 0;
 };

@@ -239,22 +239,45 @@ TEST_F(Calibration, PromptsFollowTheClicks) {
     EXPECT_EQ(DrawingState.StatusRight, " lambda = 630.27600 nm");
 }
 
+struct WavelengthCase {
+    std::int32_t firstClick;
+    std::int32_t secondClick;
+    std::int32_t pointer;
+    const char* shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const WavelengthCase& reading) {
+    return out << reading.firstClick << "/" << reading.secondClick << " at " << reading.pointer;
+}
+
 class CalibrationWavelength : public Calibration,
-                              public testing::WithParamInterface<std::pair<int, const char*>> {};
+                              public testing::WithParamInterface<WavelengthCase> {};
 
 TEST_P(CalibrationWavelength, ReadsLinearlyBetweenTheLines) {
-    calibrateOn(116, 40);
-    tick(GetParam().first, 0);
-    EXPECT_EQ(DrawingState.StatusRight, GetParam().second);
+    calibrateOn(GetParam().firstClick, GetParam().secondClick);
+    tick(GetParam().pointer, 0);
+    EXPECT_EQ(DrawingState.StatusRight, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CalibrationWavelength,
-                         testing::Values(std::pair{40, " lambda = 630.20000 nm"},
-                                         std::pair{116, " lambda = 630.27600 nm"},
-                                         std::pair{78, " lambda = 630.23800 nm"},
-                                         std::pair{41, " lambda = 630.20100 nm"},
-                                         std::pair{-36, " lambda = 630.12400 nm"},
-                                         std::pair{20040, " lambda = 650.20000 nm"}));
+                         testing::Values(WavelengthCase{116, 40, 40, " lambda = 630.20000 nm"},
+                                         WavelengthCase{116, 40, 116, " lambda = 630.27600 nm"},
+                                         WavelengthCase{116, 40, 78, " lambda = 630.23800 nm"},
+                                         WavelengthCase{116, 40, 41, " lambda = 630.20100 nm"},
+                                         WavelengthCase{116, 40, -36, " lambda = 630.12400 nm"},
+                                         WavelengthCase{116, 40, 20040, " lambda = 650.20000 nm"}));
+
+// Lines 32 columns apart: every odd offset gives a wavelength that is an exact tie at the
+// fifth decimal, so the printed digit depends on the precision of the sum; these are the
+// extended-precision results (double precision prints 630.22138, 630.23088, 630.25463 and
+// 630.26413 for the first four).
+INSTANTIATE_TEST_SUITE_P(TiesAtTheFifthDecimal, CalibrationWavelength,
+                         testing::Values(WavelengthCase{40, 72, 49, " lambda = 630.22137 nm"},
+                                         WavelengthCase{40, 72, 53, " lambda = 630.23087 nm"},
+                                         WavelengthCase{40, 72, 63, " lambda = 630.25462 nm"},
+                                         WavelengthCase{40, 72, 67, " lambda = 630.26412 nm"},
+                                         WavelengthCase{40, 72, 41, " lambda = 630.20238 nm"},
+                                         WavelengthCase{40, 72, 71, " lambda = 630.27363 nm"}));
 
 TEST_F(Calibration, WavelengthFollowsPointerOutsideImage) {
     calibrateOn(40, 116);

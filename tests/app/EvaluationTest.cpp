@@ -1,4 +1,5 @@
 #include "app/Evaluation.h"
+#include "app/Calibration.h"
 
 #include "PicFile.h"
 #include "support/TestFiles.h"
@@ -8,6 +9,7 @@
 #include "platform/BmpFile.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
+#include "ui/Fenster.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,61 @@ TEST_F(EvaluationRun, MissingSecondImageIsReportedAndRunGoesOn) {
     EXPECT_TRUE(EvaluationDone);
     EXPECT_TRUE(boxOf(kTealColor, 0, 60));
 }
+
+// The report of an image that was not read stands before the first prompt, which the
+// readout does not overwrite before the first click.
+struct MissingImagesCase {
+    const char* name;
+    bool firstPresent;
+    bool secondPresent;
+    const char* prompt;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingImagesCase& missing) {
+    return out << missing.name;
+}
+
+class EvaluationMissingImages : public EvaluationRun,
+                                public testing::WithParamInterface<MissingImagesCase> {};
+
+TEST_P(EvaluationMissingImages, ThePromptNamesEveryImageNotRead) {
+    const MissingImagesCase& missing = GetParam();
+    writeImages(100, 100);
+    Evaluate();
+    if (!missing.firstPresent) {
+        std::filesystem::remove("randlin1.pic");
+    }
+    if (!missing.secondPresent) {
+        std::filesystem::create_directory("randlin2.pic.folder");
+        std::filesystem::remove("randlin2.pic");
+        std::filesystem::rename("randlin2.pic.folder", "randlin2.pic");
+    }
+    StartEvaluation();
+    EXPECT_EQ(DrawingState.StatusRight, missing.prompt);
+    MouseX = MouseY = 10;
+    MouseButtons = 0;
+    TrackMouse();
+    EXPECT_EQ(DrawingState.StatusRight, missing.prompt);
+    MouseButtons = 1;
+    TrackMouse();
+    EXPECT_EQ(DrawingState.StatusRight, " nun die 2. O-Linie anklicken !");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, EvaluationMissingImages,
+    testing::Values(
+        MissingImagesCase{"both", true, true,
+                          " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"},
+        MissingImagesCase{"noFirst", false, true,
+                          " Bild randlin1.pic nicht gefunden ! mit linker Maustaste die 1. "
+                          "Sauerstoff-Linie anklicken !"},
+        MissingImagesCase{"secondIsAFolder", true, false,
+                          " Bild randlin2.pic nicht gefunden ! mit linker Maustaste die 1. "
+                          "Sauerstoff-Linie anklicken !"},
+        MissingImagesCase{"neither", false, false,
+                          " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic nicht gefunden "
+                          "! mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"}),
+    [](const testing::TestParamInfo<MissingImagesCase>& info) { return info.param.name; });
 
 TEST_F(EvaluationRun, SecondImageWithoutColumnsDrawsNoProfileAndNoLabel) {
     writeImage("randlin1.pic", uniformColumns(sawtooth(60, 0), 100));

@@ -17,12 +17,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -173,13 +176,44 @@ class ProgramStartTest : public QObject {
                  QStringLiteral("Alt+S"));
     }
 
-    void endeRunsTheEndStepsAndExitsWithZero() {
+    // Every immediate way out runs the end steps once, the last registered first, before the
+    // exit: a step registered before the modules' starts sees them finished, one registered
+    // after them sees them still in place.
+    void immediateEndsRunTheEndStepsInReverseOrder_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ende") << "Ende";
+        QTest::newRow("Ctrl+C") << "Ctrl+C";
+        QTest::newRow("Abbruch") << "Abbruch";
+    }
+
+    void immediateEndsRunTheEndStepsInReverseOrder() {
+        QFETCH(QString, way);
+        std::vector<std::string> order;
+        platform::registerEndStep([&order, this] {
+            order.push_back(DrawingState.ProgramName.empty() && TextFileName.empty() &&
+                                    !exitCode.has_value()
+                                ? "before the modules, after their end"
+                                : "too early");
+        });
         start();
-        window->EndeItem->trigger();
+        platform::registerEndStep([&order] {
+            order.push_back(!DrawingState.ProgramName.empty() && !TextFileName.empty()
+                                ? "after the modules, before their end"
+                                : "too late");
+        });
+        if (way == "Ende") {
+            window->EndeItem->trigger();
+        } else if (way == "Ctrl+C") {
+            QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            EingabeDialog->EscBtn->click();
+        }
         QCOMPARE(exitCode, std::optional<int>(0));
-        QVERIFY(!window->isVisible());
-        QVERIFY(DrawingState.ProgramName.empty());
-        QVERIFY(TextFileName.empty());
+        QCOMPARE(order, (std::vector<std::string>{"after the modules, before their end",
+                                                  "before the modules, after their end"}));
+        if (way != "Abbruch") {
+            QVERIFY(!window->isVisible());
+        }
     }
 
     void closingTheWindowEndsTheProgramTheSameWay() {

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QProcess>
+
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace sample {
 
@@ -89,6 +93,62 @@ TEST_F(SampleData, WritingAgainGivesTheSameBytes) {
         EXPECT_FALSE(first.empty()) << name;
         EXPECT_EQ(readFile(again.file(name)), first) << name;
     }
+}
+
+std::string sha256Of(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+// The files the build writes for ./run.sh, by the generator run as the build runs it.
+TEST(SampleDataTool, WritesTheBytesTheSampleDataHaveAlwaysHad) {
+    const std::pair<const char*, const char*> recorded[] = {
+        {"randlin1.pic", "2e57508aaae7fcc5902fa1d58e942f7d8e2ed5359b4d968f85b4648c1c24d3ca"},
+        {"randlin2.pic", "5f870b7cd7e3bb56be9d57fdd82fcd6ad683a1888c6ec75b30b21c515a3146c0"},
+        {"randlin.bmp", "0778ec82e4648bdb83a1ef12225c72ff63fa3f2b12d9f745fa10a1391c14bb1f"},
+    };
+    ScratchFolder folder;
+    QProcess tool;
+    tool.start(QStringLiteral(SPEKTRUM_SAMPLE_TOOL),
+               {QString::fromStdString(folder.path().string())});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    for (const auto& [name, sha256] : recorded) {
+        EXPECT_EQ(sha256Of(readFile(folder.file(name))), sha256) << name;
+    }
+}
+
+TEST_F(SampleData, AreThePairOfDefaultSettings) {
+    ScratchFolder pair;
+    sample::writeSamplePair(pair.path(), sample::PairSettings{});
+    for (const char* name : {"randlin1.pic", "randlin2.pic", "randlin.bmp"}) {
+        EXPECT_EQ(readFile(pair.file(name)), readFile(file(name))) << name;
+    }
+}
+
+TEST(GeneratedPair, ShiftsTheWholeWestImageAndScalesWithTheDispersion) {
+    sample::PairSettings settings;
+    settings.limbSpeedKmPerS = -1.5;
+    settings.driftColumns = 2.75;
+    settings.nmPerColumn = 0.0004;
+    const std::vector<sample::StatedLine> stated = sample::statedLineColumns(settings);
+    // O2 stands still on the sky: only the drift moves it in the west image.
+    EXPECT_NEAR(stated[5].column - stated[1].column, 2.75, 1e-9);
+    EXPECT_NEAR(stated[7].column - stated[3].column, 2.75, 1e-9);
+    EXPECT_NEAR(stated[3].column - stated[1].column, 0.0759 / 0.0004, 1e-6);
+    // -1.5 km/s on each limb: the west line stands 2 * 1.5 / c * 630.2494 nm bluewards.
+    const double shift = 2.0 * 1.5 / 299792.458 * 630.2494 / 0.0004;
+    EXPECT_NEAR(stated[6].column - stated[2].column, 2.75 - shift, 1e-6);
+
+    ScratchFolder folder;
+    settings.columns = 700;
+    sample::writeSamplePair(folder.path(), settings);
+    ReadSpectrum(folder.file("randlin2.pic"), Profile2);
+    EXPECT_EQ(ImageWidth, 700);
+    const std::vector<double> profile(Profile2.begin(), Profile2.begin() + 700);
+    const double o2 = sample::statedLineColumns(settings)[5].column;
+    EXPECT_LE(std::fabs(minimumNear(profile, o2, 8) - o2), 1.0);
 }
 
 TEST_F(SampleData, PicHeaderHoldsDataStartAndSize) {

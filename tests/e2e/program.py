@@ -78,6 +78,10 @@ class RunningProgram:
         left, top, width, _ = self.client
         return shot.crop(left, top, width, self.graph_height)
 
+    def wait_for_white_drawing_area(self):
+        poll(lambda: self.drawing_area().is_all(WHITE) or "the drawing area is not white",
+             "a white drawing area")
+
     def caption(self):
         return self.session.caption(self.window)
 

@@ -6,14 +6,13 @@ it saves.
 Usage: spektrum_e2e.py PROGRAM"""
 
 import os
-import re
 import shutil
 import signal
 import sys
 import tempfile
 
 from fixture import O2_COLUMNS, background_image, write_fixture
-from images import WHITE, read_bmp
+from images import read_bmp
 from plot_check import check_dots, check_plot
 from plot_model import EvaluationModel
 from program import RunningProgram
@@ -30,11 +29,7 @@ def step(text):
 
 
 def frame_top(session, window):
-    extents = session.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
-    numbers = [int(n) for n in re.findall(r"\d+", extents.split("=", 1)[-1])]
-    if len(numbers) != 4:
-        raise AssertionError(f"no frame extents for the main window: {extents.strip()}")
-    return numbers[2]
+    return session.frame_extents(window)[2]
 
 
 def check_start(session, app):
@@ -52,7 +47,7 @@ def check_start(session, app):
 
     step("a character key clears the start-up text")
     session.key("a")
-    poll(lambda: app.drawing_area().is_all(WHITE) or "the drawing area is not white", "a white drawing area")
+    app.wait_for_white_drawing_area()
 
 
 def calibrate(session, app):
@@ -101,7 +96,7 @@ def clear_and_load(session, app, saved, picture):
     step("Ctrl+L clears the drawing and the title")
     session.key("ctrl+l")
     app.wait_for_caption(PROGRAM_NAME)
-    poll(lambda: app.drawing_area().is_all(WHITE) or "the drawing area is not white", "a white drawing area")
+    app.wait_for_white_drawing_area()
 
     step("Alt+S loads the saved picture back")
     file_dialog(session, app, "alt+s", "Grafik laden", saved)

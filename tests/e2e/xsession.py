@@ -135,6 +135,18 @@ class XSession:
     def click_at(self, x, y):
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
+    def press_at(self, x, y):
+        """A left click held like a person's, so that the program's ticks see the press."""
+        self.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1", "sleep", "0.1", "mouseup", "1")
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame the window manager put around the window."""
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+        numbers = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[-1])]
+        if len(numbers) != 4:
+            raise AssertionError(f"no frame extents for window {window}: {out.strip()}")
+        return tuple(numbers)
+
     def move_pointer(self, x, y):
         self.xdotool("mousemove", "--sync", str(x), str(y))
 

@@ -72,6 +72,21 @@ int soakSeconds() {
     return seconds > 0 ? seconds : kDefaultSeconds;
 }
 
+// Qt Test's watchdog ends a test function after QTEST_FUNCTION_TIMEOUT milliseconds (five
+// minutes unless set); a longer soak raises it to its own length and a margin for the set-up,
+// the last slice and the checks. Must run before QTest::qExec, which reads it once.
+void raiseWatchdogForTheSoak() {
+    constexpr long long kQtDefaultMilliseconds = 5 * 60 * 1000;
+    constexpr long long kMarginMilliseconds = 2 * 60 * 1000;
+    bool isSet = false;
+    const long long configured = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &isSet);
+    const long long current = isSet && configured > 0 ? configured : kQtDefaultMilliseconds;
+    const long long needed = soakSeconds() * 1000LL + kMarginMilliseconds;
+    if (needed > current) {
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(needed));
+    }
+}
+
 // The memory the program holds. Under AddressSanitizer the resident size also grows with the
 // quarantine of freed blocks, so there the heap bytes in use are taken instead.
 long long memoryInUse() {
@@ -170,6 +185,9 @@ struct Slice {
 
 class WindowSoakTest : public QObject {
     Q_OBJECT
+
+  public:
+    WindowSoakTest() { raiseWatchdogForTheSoak(); }
 
   private Q_SLOTS:
     void memoryStaysPutAndTheTimerKeepsTicking() {

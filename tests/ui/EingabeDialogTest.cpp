@@ -27,6 +27,7 @@ class EingabeDialogTest : public QObject {
     void openingSelectsTheWholeText();
     void reactivationSelectsTheTextAgain();
     void tabOrderRunsFromEditToTheButtons();
+    void enterClosesWithOk_data();
     void enterClosesWithOk();
     void escapeEndsTheProgram_data();
     void escapeEndsTheProgram();
@@ -193,10 +194,25 @@ void EingabeDialogTest::tabOrderRunsFromEditToTheButtons() {
     QCOMPARE(dialog_->focusWidget(), dialog_->EscBtn);
 }
 
+// Enter presses OKBtn wherever the focus stands, "Abbruch" included.
+void EingabeDialogTest::enterClosesWithOk_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("in the edit field") << 0;
+    QTest::newRow("on OK") << 1;
+    QTest::newRow("on Abbruch") << 2;
+}
+
 void EingabeDialogTest::enterClosesWithOk() {
-    QTimer::singleShot(0, dialog_.get(), [this] {
+    QFETCH(int, tabs);
+    QTimer::singleShot(0, dialog_.get(), [this, tabs] {
         QTest::keyClicks(dialog_->Edit, "Neu");
-        QTest::keyClick(dialog_->Edit, Qt::Key_Return);
+        for (int tab = 0; tab < tabs; ++tab) {
+            QTest::keyClick(dialog_->focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(dialog_->focusWidget(), Qt::Key_Return);
+        if (dialog_->isVisible()) {
+            dialog_->done(-1);
+        }
     });
     QCOMPARE(dialog_->exec(), 1);
     QCOMPARE(dialog_->Edit->text(), QString("Neu"));

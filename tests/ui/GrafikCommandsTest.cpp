@@ -407,6 +407,23 @@ class GrafikCommandsTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(50, 40));
     }
 
+    // "Clipboard -> Bitmap" takes a picture only after the drawing was put on the clipboard.
+    void pasteTakesNothingBeforeTheFirstCopy() {
+        window->GrafikinBitmapClick();
+        QImage small(50, 40, QImage::Format_RGB32);
+        small.fill(QColor(255, 0, 0));
+        QGuiApplication::clipboard()->setImage(small);
+        platform::Bitmap* picture = window->GrafikBMP->picture();
+        window->ClpBrd2BMPClick();
+        QCOMPARE(window->GrafikBMP->picture(), picture);
+        QCOMPARE(canvas().width(), DrawingState.ScreenWidth);
+        ClipboardUsed = true;
+        window->ClpBrd2BMPClick();
+        QVERIFY(errors.empty());
+        QCOMPARE(canvas().width(), 50);
+        QCOMPARE(canvas().pixel(0, 0), makeRgb(255, 0, 0));
+    }
+
     void colourModeSwitchedTwiceGivesABlankColourDrawing() {
         window->GrafikinBitmapClick();
         canvas().setFont({"Times New Roman", -20, makeRgb(0, 0, 255), true});

@@ -5,6 +5,7 @@
 #include "ui/InfoPaintBox.h"
 
 #include "kernel/DrawingState.h"
+#include "kernel/Primitives.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/ErrorDisplay.h"
@@ -12,11 +13,13 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,22 @@ void recordingStartProc() {
     hookActiveDuringStart = HookActive;
 }
 void failingStartProc() { throw platform::InOutError("Lesefehler: Testdatei"); }
+
+// What the window showed while the timer hook ran; the hook then writes new texts.
+struct ShownDuringHook {
+    QString caption;
+    QString panel2;
+    QString panel3;
+    int panel1Left = -1;
+};
+ShownDuringHook shownDuringHook;
+
+void snapshottingTimerProc() {
+    shownDuringHook = {Grundfenster->windowTitle(), Grundfenster->Panel2->text(),
+                       Grundfenster->Panel3->text(), Grundfenster->Panel1->x()};
+    DrawingState.StatusLeft = "links neu";
+    DrawingState.StatusRight = "rechts neu";
+}
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint position, Qt::MouseButton button,
                Qt::MouseButtons held) {
@@ -120,28 +139,54 @@ class GrundfensterTest : public QObject {
         QVERIFY(buttonsSeenByHook.empty());
     }
 
+    // Each key as X11 delivers it, with its text: a key of the key-code table adds its code and
+    // no character, whatever text it carries, and leaves the start-up text on screen.
     void keyCodes_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("added");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << QString(QChar(23));
-        QTest::newRow("Left") << int(Qt::Key_Left) << 0 << QString(QChar(13));
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << QString(QChar(22));
-        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << QString(QChar(1));
-        QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << QString(QChar(1));
-        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << QString(QChar(12));
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << QString(QChar(27));
-        QTest::newRow("letter") << int(Qt::Key_A) << 0 << QStringLiteral("a");
-        QTest::newRow("shift") << int(Qt::Key_Shift) << 0 << QString();
+        QTest::addColumn<bool>("endsStartUpText");
+        const auto code = [](int value) { return QString(QChar(value)); };
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << code(23) << true;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << code(23) << true;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0 << "" << code(13) << false;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0 << "" << code(14) << false;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "" << code(15) << false;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << "" << code(16) << false;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0 << "" << code(17) << false;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << "" << code(18) << false;
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 0 << "" << code(19) << false;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 0 << "" << code(20) << false;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << 0 << "" << code(21) << false;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "\x7f" << code(22) << false;
+        QTest::newRow("keypad Delete")
+            << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << "" << code(22) << false;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << "" << code(1) << false;
+        QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << "" << code(1)
+                                  << false;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << "" << code(12) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "\x1b" << code(27) << true;
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << QStringLiteral("a") << true;
+        QTest::newRow("umlaut") << int(Qt::Key_Adiaeresis) << 0 << QString::fromUtf8("ä")
+                                << QString::fromLatin1("\xE4") << true;
+        QTest::newRow("shift") << int(Qt::Key_Shift) << 0 << "" << QString() << false;
     }
 
     void keyCodes() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(QString, text);
         QFETCH(QString, added);
-        QTest::keyClick(window.get(), static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        QCOMPARE(QString::fromStdString(DrawingState.KeyBuffer), added);
+        QFETCH(bool, endsStartUpText);
+        IntroShown = true;
+        QKeyEvent press(QEvent::KeyPress, key, static_cast<Qt::KeyboardModifiers>(modifiers), text);
+        QApplication::sendEvent(window.get(), &press);
+        QCOMPARE(QString::fromLatin1(DrawingState.KeyBuffer.data(),
+                                     static_cast<qsizetype>(DrawingState.KeyBuffer.size())),
+                 added);
+        QCOMPARE(IntroShown, !endsStartUpText);
     }
 
     void keyBufferHoldsAtMost255() {
@@ -212,6 +257,153 @@ class GrundfensterTest : public QObject {
         QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, insideBox);
         QCOMPARE(MouseButtons, 0);
         QCOMPARE(MouseX, 0);
+    }
+
+    // The status bar lies over the drawing area, but takes no part in mouse recording.
+    void nothingIsRecordedOverTheStatusBar_data() {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<bool>("bitmapMode");
+        for (const bool bitmapMode : {false, true}) {
+            const char* mode = bitmapMode ? "bitmap" : "form";
+            QTest::addRow("Panel1 frame, %s", mode) << 1 << bitmapMode;
+            QTest::addRow("Panel2, %s", mode) << 2 << bitmapMode;
+            QTest::addRow("Panel3, %s", mode) << 3 << bitmapMode;
+        }
+    }
+
+    void nothingIsRecordedOverTheStatusBar() {
+        QFETCH(int, panel);
+        QFETCH(bool, bitmapMode);
+        if (bitmapMode) {
+            window->GrafikinBitmapClick();
+        }
+        window->PaintBox->hide();
+        QWidget* target = panel == 1   ? static_cast<QWidget*>(window->Panel1)
+                          : panel == 2 ? window->Panel2
+                                       : window->Panel3;
+        const QPoint spot = panel == 1 ? QPoint(window->Panel1->width() - 1, 0) : QPoint(30, 5);
+        sendMouse(target, QEvent::MouseMove, spot, Qt::NoButton, Qt::NoButton);
+        sendMouse(target, QEvent::MouseButtonPress, spot, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(target, QEvent::MouseMove, spot + QPoint(-5, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(MouseButtons, 0);
+        QCOMPARE(MouseX, 0);
+        QCOMPARE(MouseY, 0);
+    }
+
+    // A press held for the hook must not outlive a tick without the hook, nor a "Start": else it
+    // comes back later as a click the user made before the prompt.
+    void pressesBeforeAStartAreNoClicksAfterIt_data() {
+        QTest::addColumn<bool>("failedStartBefore");
+        QTest::newRow("after a failed Start") << true;
+        QTest::newRow("right before Start") << false;
+    }
+
+    void pressesBeforeAStartAreNoClicksAfterIt() {
+        QFETCH(bool, failedStartBefore);
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.TimerProc = recordingTimerProc;
+        if (failedStartBefore) {
+            DrawingState.StartProc = failingStartProc;
+            window->EingabeItem->trigger();
+            QVERIFY(!HookActive);
+        }
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {100, 100});
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {300, 100});
+        if (failedStartBefore) {
+            tick();
+            tick();
+        }
+        DrawingState.StartProc = recordingStartProc;
+        window->EingabeItem->trigger();
+        tick();
+        tick();
+        tick();
+        QCOMPARE(buttonsSeenByHook, (std::vector<int>{0, 0, 0}));
+        QCOMPARE(MouseX, 300);
+    }
+
+    void tapsPilingUpBetweenTwoTicksAreBounded() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.TimerProc = recordingTimerProc;
+        for (int tap = 0; tap < 500; ++tap) {
+            QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {100 + tap % 50, 100});
+        }
+        for (int each = 0; each < 200; ++each) {
+            tick();
+        }
+        const auto pressesSeen = std::count(buttonsSeenByHook.begin(), buttonsSeenByHook.end(), 1);
+        QVERIFY(pressesSeen >= 1);
+        QVERIFY2(pressesSeen <= 32, qPrintable(QString::number(pressesSeen)));
+        QCOMPARE(buttonsSeenByHook.back(), 0);
+    }
+
+    // A tick shows the caption and both panels and puts the status bar back at left 0 before
+    // it runs the hook; what the hook writes shows on the next tick.
+    void aTickShowsTheTextsBeforeItRunsTheHook() {
+        DrawingState.Title = "Eichung";
+        DrawingState.StatusLeft = "links alt";
+        DrawingState.StatusRight = "rechts alt";
+        window->Panel1->move(35, window->Panel1->y());
+        DrawingState.TimerProc = snapshottingTimerProc;
+        tick();
+        QCOMPARE(shownDuringHook.caption, QStringLiteral("spektrum: Eichung"));
+        QCOMPARE(shownDuringHook.panel2, QStringLiteral("links alt"));
+        QCOMPARE(shownDuringHook.panel3, QStringLiteral("rechts alt"));
+        QCOMPARE(shownDuringHook.panel1Left, 0);
+        QCOMPARE(window->Panel2->text(), QStringLiteral("links alt"));
+        tick();
+        QCOMPARE(window->Panel2->text(), QStringLiteral("links neu"));
+        QCOMPARE(window->Panel3->text(), QStringLiteral("rechts neu"));
+    }
+
+    void moduleStartSetsItsValues_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("textFile");
+        QTest::addColumn<QString>("pictureFile");
+        QTest::newRow("no extension") << "/opt/kurs/spektrum" << "/opt/kurs/spektrum.txt"
+                                      << "/opt/kurs/spektrum.bmp";
+        QTest::newRow("lower case") << "D\\demo.exe" << "D\\demo.txt" << "D\\demo.bmp";
+        QTest::newRow("upper case") << "D/DEMO.EXE" << "D/DEMO.txt" << "D/DEMO.bmp";
+    }
+
+    void moduleStartSetsItsValues() {
+        QFETCH(QString, executable);
+        QFETCH(QString, textFile);
+        QFETCH(QString, pictureFile);
+        HookActive = false;
+        ScrollReset = false;
+        ClipboardUsed = true;
+        IntroShown = true;
+        DrawingState.StartProc = recordingStartProc;
+        DrawingState.TimerProc = recordingTimerProc;
+        DrawingState.KeyBuffer = "abc";
+        SaveFileName = "alt.BMP";
+        LoadFileName = "alt.BMP";
+        DrawingState.ProgramName = "demo";
+        FensterInitialize(executable.toStdString());
+        QCOMPARE(QString::fromStdString(TextFileName), textFile);
+        QCOMPARE(QString::fromStdString(PictureFileName), pictureFile);
+        QCOMPARE(SaveFileName, std::string("demo"));
+        QVERIFY(LoadFileName.empty());
+        QVERIFY(DrawingState.StartProc == &EmptyProc);
+        QVERIFY(DrawingState.TimerProc == &EmptyProc);
+        QVERIFY(DrawingState.KeyBuffer.empty());
+        QVERIFY(HookActive);
+        QVERIFY(ScrollReset);
+        QVERIFY(!BitmapMode);
+        QVERIFY(!ClipboardUsed);
+        QVERIFY(!IntroShown);
+    }
+
+    void destroyingTheWindowReleasesTheScreenBitmap() {
+        window->GrafikinBitmapClick();
+        QVERIFY(BitmapCreated);
+        QVERIFY(ScreenBitmap != nullptr);
+        window.reset();
+        QVERIFY(ScreenBitmap == nullptr);
+        QVERIFY(!BitmapCreated);
     }
 
     void aTapBetweenTwoTicksReachesTheHookAsPressThenRelease() {

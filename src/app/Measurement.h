@@ -1,0 +1,25 @@
+#pragma once
+
+#include "measure/Failure.h"
+#include "measure/MeasuredLine.h"
+#include "measure/MeasurementLog.h"
+
+#include <string>
+
+// The measurement on the evaluated profiles: Profile1 is the east limb, Profile2 the west limb,
+// each over the first ImageWidth columns.
+
+// The log of the program run. Start leaves it alone; only the user removes rows.
+extern measure::MeasurementLog MeasuredLines;
+
+// Both profiles, each with its own scale fitted on its O2 lines near LineX1 and LineX2. Needs
+// Calibrated. Fails with a fit's failure when a click is not on a line in either profile.
+measure::Outcome<measure::LimbSpectra> CalibratedSpectra();
+
+// Measures the line nearest `column` in both profiles and, on success, adds it to
+// MeasuredLines. Needs Calibrated.
+measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column);
+
+// Both profiles as CSV (measure::profilesTable), with each spectrum's own wavelengths once
+// calibrated and the calibration fits; without wavelengths before, or when they fail.
+std::string ProfilesCsv();

@@ -1,0 +1,48 @@
+#include "Failure.h"
+
+namespace measure {
+
+namespace {
+
+std::string limbPrefix(Limb limb) {
+    switch (limb) {
+    case Limb::East:
+        return "Ostrand (randlin1.pic): ";
+    case Limb::West:
+        return "Westrand (randlin2.pic): ";
+    case Limb::None:
+        break;
+    }
+    return {};
+}
+
+std::string reasonText(const Failure& failure) {
+    const std::string column = std::to_string(failure.column);
+    switch (failure.reason) {
+    case FailureReason::ProfileTooShort:
+        return "Das Profil ist zu kurz, um eine Linie anzupassen.";
+    case FailureReason::ColumnOutside:
+        return "Spalte " + column + " liegt au\u00DFerhalb des Profils.";
+    case FailureReason::FlatProfile:
+        return "Das Profil ist bei Spalte " + column + " flach: dort ist keine Linie zu messen.";
+    case FailureReason::NoLineNearColumn:
+        return "In der N\u00E4he von Spalte " + column + " ist keine Linie zu finden.";
+    case FailureReason::MinimumAtEdge:
+        return "Die Linie bei Spalte " + column +
+               " reicht bis an den Rand des Profils und l\u00E4sst sich nicht messen.";
+    case FailureReason::FitFailed:
+        return "Die Linie bei Spalte " + column + " l\u00E4sst sich nicht anpassen.";
+    case FailureReason::OxygenLinesMerged:
+        return "Die beiden Eichklicks f\u00FChren auf dieselbe Sauerstoff-Linie; bitte die "
+               "beiden O2-Linien neu anklicken.";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string germanMessage(const Failure& failure) {
+    return limbPrefix(failure.limb) + reasonText(failure);
+}
+
+} // namespace measure

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MeasuredLine.h"
+#include "RotationResult.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// The rows of the measurement log, in the order measured. Kept across evaluation runs; only
+// the user removes rows.
+namespace measure {
+
+class MeasurementLog {
+  public:
+    void add(MeasuredLine row) { rows_.push_back(std::move(row)); }
+    // Does nothing for an index past the end.
+    void remove(std::size_t index);
+    void clear() { rows_.clear(); }
+
+    const std::vector<MeasuredLine>& rows() const { return rows_; }
+    bool empty() const { return rows_.empty(); }
+
+    std::optional<MeanSpeed> mean() const { return weightedMeanSpeed(rows_); }
+
+  private:
+    std::vector<MeasuredLine> rows_;
+};
+
+} // namespace measure

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""The measurement as a pupil makes it, with real input events on a real X display: the sample
+spectra evaluated, the two O2 lines clicked, Ctrl+M with the pointer on each Fe line, and the log
+saved from its own window with Ctrl+S; the saved CSV holds both lines and their mean speed.
+
+Usage: measurement_e2e.py PROGRAM SAMPLE_DATA_TOOL"""
+
+import csv
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+from program import RunningProgram
+from xsession import XSession, poll
+
+MEASURING_TITLE = "spektrum: Wellenlängenmessung"
+CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
+LOG_TITLE = "Messprotokoll"
+GENERATED_SPEED_KM_S = 2.0
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+def stated_columns(tool, folder):
+    """The generator's own list: {(file, line): column}."""
+    listing = subprocess.run([tool, folder], check=True, capture_output=True, text=True).stdout
+    columns = {}
+    for row in listing.splitlines():
+        name, rest = row.split(None, 1)
+        line, column = rest.rsplit("Spalte", 1)
+        columns[(name, line.strip())] = float(column)
+    return columns
+
+
+def window_titled(session, app, title):
+    for window in app.other_windows():
+        if session.caption(window) == title:
+            return window
+    return None
+
+
+def measure_at(session, app, column):
+    app.session.move_pointer(app.client[0] + column, app.client[1] + 200)
+    session.key("ctrl+m")
+    log = poll(lambda: window_titled(session, app, LOG_TITLE) or "no log window yet",
+               "the log window")
+    # The main window keeps the keyboard, so the next Ctrl+M reaches it too.
+    poll(lambda: session.active_window() == app.window or "the log window took the focus",
+         "the main window still active")
+    return log
+
+
+def save_log(session, app, log, path):
+    session.xdotool("windowactivate", "--sync", str(log))
+    poll(lambda: session.active_window() == log or "the log window is not active",
+         "the log window active")
+    session.key("ctrl+s")
+    dialog = poll(lambda: window_titled(session, app, "Messprotokoll speichern") or "no dialog yet",
+                  'the dialog "Messprotokoll speichern"')
+    poll(lambda: session.active_window() == dialog or "the dialog has no focus", "the dialog's focus")
+    session.type_text(path)
+    session.key("Return")
+
+    def saved_rows():
+        try:
+            with open(path, newline="", encoding="utf-8") as table:
+                return list(csv.reader(table)) or "an empty file"
+        except OSError as error:
+            return str(error)
+
+    return poll(saved_rows, "the saved log")
+
+
+def run(program, tool):
+    with tempfile.TemporaryDirectory(prefix="spektrum-measure-e2e-") as work:
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        folder = os.path.join(work, "messung")
+        os.mkdir(folder)
+        columns = stated_columns(tool, folder)
+        with XSession(runtime) as session, RunningProgram(session, program, folder) as app:
+            try:
+                app.wait_for_main_window()
+                session.key("a")
+                step("Ctrl+R and two clicks on the O2 lines")
+                session.key("ctrl+r")
+                app.wait_for_caption(CALIBRATION_TITLE)
+                for line in ("O2 630.2005", "O2 630.2764"):
+                    app.click_client(round(columns[("randlin1.pic", line)]), 200)
+                app.wait_for_caption(MEASURING_TITLE)
+
+                step("Ctrl+M with the pointer on each Fe line, in the east spectrum")
+                log = None
+                for line in ("Fe I 630.1501", "Fe I 630.2494"):
+                    log = measure_at(session, app, round(columns[("randlin1.pic", line)]) + 3)
+                assert app.caption() == MEASURING_TITLE, f'caption "{app.caption()}"'
+
+                step("Ctrl+S in the log window saves it as CSV")
+                records = save_log(session, app, log, os.path.join(folder, "protokoll.csv"))
+                if os.environ.get("SPEKTRUM_E2E_SHOT"):
+                    session.save_screenshot(os.environ["SPEKTRUM_E2E_SHOT"])
+                header = records[0]
+                assert header[0] == "line" and header[7] == "v_km_s", f"header {header}"
+                names = [record[0] for record in records[1:3]]
+                assert names == ["Fe I 630.1501", "Fe I 630.2494"], f"rows {names}"
+                mean = next(record for record in records if record and record[0] == "mean")
+                speed = float(mean[7])
+                assert abs(speed - GENERATED_SPEED_KM_S) <= 0.01 * GENERATED_SPEED_KM_S, (
+                    f"mean speed {speed} km/s")
+                print(f"mean speed {speed} km/s")
+            except BaseException:
+                keep = os.path.abspath("measurement-e2e-failure.png")
+                try:
+                    session.save_screenshot(keep)
+                    print(f"screen at the failure: {keep}", file=sys.stderr)
+                except (OSError, RuntimeError):
+                    pass
+                raise
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
+        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
+    try:
+        run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    except AssertionError as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print("all steps passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""The window, the input dialog and the program's end as only real X events and a window manager
+show them: the Delete key, clicks on the status bar, Enter with the focus on "Abbruch", where the
+dialog opens, the copied picture handed to a clipboard manager at every way out, and no settings
+file left in a fresh home folder.
+
+Usage: window_e2e.py PROGRAM INPUT_DIALOG_PROBE"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from fixture import O2_COLUMNS, write_fixture
+from images import read_bmp
+from program import STATUS_BAR_HEIGHT, RunningProgram
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, poll, start_child, stop_child
+
+PROGRAM_NAME = "spektrum"
+CALIBRATION_TITLE = f"{PROGRAM_NAME}: Eichung des Spektrums"
+MEASURING_TITLE = f"{PROGRAM_NAME}: Wellenlängenmessung"
+PROBE_CLASS = "input_dialog_probe"
+# Long enough for a few hundred ticks of the 1 ms timer.
+SETTLE = 0.5
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+def python_with_xlib():
+    """An interpreter that has python3-xlib: this one, or Debian's own where another Python
+    comes first on the PATH."""
+    for interpreter in (sys.executable, "/usr/bin/python3"):
+        if os.path.exists(interpreter) and subprocess.run(
+                [interpreter, "-c", "import Xlib"], capture_output=True).returncode == 0:
+            return interpreter
+    raise AssertionError("python3-xlib is needed: scripts/install-deps.sh installs it")
+
+
+class ClipboardManager:
+    """clipboard_manager.py on the session: what it saved lands in `output`."""
+
+    def __init__(self, session, output):
+        self.output = output
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_manager.py")
+        self.process = start_child([python_with_xlib(), script, output, "image/bmp"],
+                                   env=session.environment(), stdout=subprocess.PIPE)
+        if self.process.stdout.readline().strip() != b"ready":
+            raise AssertionError("the clipboard manager stand-in did not start")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        stop_child(self.process)
+
+    def saved_picture(self):
+        def saved():
+            return os.path.exists(self.output) or "nothing was handed to the clipboard manager"
+
+        poll(saved, "the picture saved by the clipboard manager")
+        return read_bmp(self.output)
+
+
+def dark_pixels(app):
+    return app.drawing_area().count_darker_than(300)
+
+
+def delete_keeps_the_start_up_text(session, app):
+    step("Delete types no character: the start-up text stays on screen, as after F1 and Left")
+    app.wait_for_main_window()
+    poll(lambda: dark_pixels(app) > 1000 or "hardly any dark pixels", "the start-up text")
+    session.key("Delete")
+    session.key("F1", "Left")
+    time.sleep(SETTLE)
+    assert dark_pixels(app) > 1000, "a key of the key-code table ended the start-up text"
+    session.key("a")
+    app.wait_for_white_drawing_area()
+
+
+def status_bar_clicks_are_no_calibration(session, app):
+    step("Ctrl+R; presses on the status bar set no oxygen line")
+    session.key("ctrl+r")
+    app.wait_for_caption(CALIBRATION_TITLE)
+    left, top, width, height = app.client
+
+    def status_bar():
+        return session.screenshot().crop(left, top + height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT)
+
+    # Right of the image the status bar shows the prompt alone; a press taken as the first line
+    # would put the values under it and the second prompt there.
+    session.move_pointer(left + width - 20, top + 100)
+    time.sleep(SETTLE)
+    before = status_bar()
+    for column in O2_COLUMNS:
+        session.press_at(left + column, top + height - STATUS_BAR_HEIGHT // 2)
+    time.sleep(SETTLE)
+    assert status_bar().data == before.data, "presses on the status bar changed what it shows"
+    assert app.caption() == CALIBRATION_TITLE, f'after two clicks on the status bar the caption reads "{app.caption()}"'
+
+    step("the same two clicks on the drawing calibrate")
+    for column in O2_COLUMNS:
+        session.press_at(left + column, top + 200)
+    app.wait_for_caption(MEASURING_TITLE)
+
+
+def copy_drawing_to_clipboard(session, app):
+    step('"Bitmap -> ClipBoard" from the menu "Grafik"')
+    left, top, _, _ = app.client
+    session.click_at(left + 20, top - 10)  # the menu "Aktion"
+    aktion = poll(lambda: app.other_windows() or "no menu open", 'the menu "Aktion"')
+    session.key("Right")
+    poll(lambda: (app.other_windows() and app.other_windows() != aktion) or "still no other menu",
+         'the menu "Grafik"')
+    # Past "farbig", "Grafik löschen" and "Grafik in Bitmap".
+    session.key("Down", "Down", "Down", "Return")
+    app.wait_until_only_main_window("the menu to close")
+
+
+def cancel_save_dialog(session, app):
+    step('"Grafik speichern" opened and cancelled')
+    session.key("ctrl+s")
+    app.wait_for_other_window('the dialog "Grafik speichern"')
+    session.key("Escape")
+    app.wait_until_only_main_window('the dialog "Grafik speichern" to close')
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names)
+
+
+def main_window_suite(session, program, work):
+    folder = os.path.join(work, "messung")
+    home = os.path.join(work, "home")
+    os.mkdir(folder)
+    os.mkdir(home)
+    write_fixture(folder)
+    with ClipboardManager(session, os.path.join(work, "saved-by-manager.bmp")) as manager, \
+            RunningProgram(session, program, folder, HOME=home, XDG_CONFIG_HOME="", XDG_CACHE_HOME="") as app:
+        delete_keeps_the_start_up_text(session, app)
+        status_bar_clicks_are_no_calibration(session, app)
+        copy_drawing_to_clipboard(session, app)
+        drawing = app.drawing_area()
+        cancel_save_dialog(session, app)
+
+        step("Ctrl+C ends the program and leaves the copied drawing with the clipboard manager")
+        session.key("ctrl+c")
+        code = app.wait_for_exit()
+        assert code == 0, f"exit code {code}; output:\n{app.output()}"
+        picture = manager.saved_picture()
+        assert (picture.width, picture.height) == (SCREEN_WIDTH, SCREEN_HEIGHT), (
+            f"the clipboard held {picture.width} x {picture.height}")
+        copied = picture.crop(0, 0, drawing.width, drawing.height)
+        differing = [(x, y) for y in range(drawing.height) for x in range(drawing.width)
+                     if copied.pixel(x, y) != drawing.pixel(x, y)]
+        assert not differing, (f"the picture on the clipboard differs from the drawing in {len(differing)} "
+                               f"pixels, first at {differing[0]}: {copied.pixel(*differing[0])} "
+                               f"against {drawing.pixel(*differing[0])} on screen")
+
+    step("the program left no file in its fresh home folder")
+    left_behind = files_under(home)
+    assert not left_behind, f"files left in the home folder: {left_behind}"
+
+
+def start_probe(session, probe, work, *arguments):
+    log_path = os.path.join(work, "probe-output.txt")
+    log = open(log_path, "wb")
+    process = start_child([probe, *arguments], stdout=log, stderr=subprocess.STDOUT,
+                          env=session.environment(QT_QPA_PLATFORM="xcb", HOME=work))
+    log.close()
+
+    def focused_dialog():
+        if process.poll() is not None:
+            raise AssertionError(f"the probe ended with exit code {process.returncode}")
+        windows = session.visible_windows(PROBE_CLASS)
+        if len(windows) != 1:
+            return f"{len(windows)} windows"
+        return windows[0] if session.active_window() == windows[0] else "it has no focus yet"
+
+    return process, log_path, poll(focused_dialog, "the input dialog")
+
+
+def finish(process, log_path):
+    try:
+        code = process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the probe still runs 10 s later") from None
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        return code, log.read()
+
+
+def input_dialog_suite(session, probe, work):
+    step("the input dialog opens in the middle of the screen, its frame included")
+    process, log_path, window = start_probe(session, probe, work)
+    try:
+        def centred():
+            left, top, width, height = session.geometry(window)
+            frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
+            outer = (left - frame_left, top - frame_top,
+                     width + frame_left + frame_right, height + frame_top + frame_bottom)
+            wanted = ((SCREEN_WIDTH - outer[2]) // 2, (SCREEN_HEIGHT - outer[3]) // 2)
+            off = (outer[0] - wanted[0], outer[1] - wanted[1])
+            return all(abs(d) <= 1 for d in off) or f"the frame stands at {outer[:2]}, not at {wanted}"
+
+        poll(centred, "the dialog in the middle of the screen", timeout=3)
+
+        step("Tab, Tab (to \"Abbruch\") and Enter press OK")
+        session.key("Tab", "Tab", "Return")
+        code, output = finish(process, log_path)
+        assert code == 0 and "OK: Eingabestring" in output, f"exit code {code}, output:\n{output}"
+    finally:
+        stop_child(process)
+
+    step('"Abbruch" leaves the copied picture with the clipboard manager')
+    with ClipboardManager(session, os.path.join(work, "saved-at-abbruch.bmp")) as manager:
+        process, log_path, _ = start_probe(session, probe, work, "--copy")
+        try:
+            session.key("Escape")
+            code, output = finish(process, log_path)
+            assert code == 0 and "OK" not in output, f"exit code {code}, output:\n{output}"
+        finally:
+            stop_child(process)
+        picture = manager.saved_picture()
+        assert (picture.width, picture.height) == (64, 48), f"the clipboard held {picture.width} x {picture.height}"
+        assert picture.is_all((255, 0, 0)), "the picture on the clipboard is not the red one copied"
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    program, probe = (os.path.abspath(path) for path in sys.argv[1:])
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
+        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
+    try:
+        with tempfile.TemporaryDirectory(prefix="spektrum-window-e2e-") as work:
+            runtime = os.path.join(work, "runtime")
+            os.mkdir(runtime, 0o700)
+            with XSession(runtime) as session:
+                try:
+                    main_window_suite(session, program, work)
+                    input_dialog_suite(session, probe, work)
+                except BaseException:
+                    keep = os.path.abspath("window-e2e-failure.png")
+                    try:
+                        session.save_screenshot(keep)
+                        print(f"screen at the failure: {keep}", file=sys.stderr)
+                    except (OSError, RuntimeError):
+                        pass
+                    raise
+    except AssertionError as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print("all steps passed")
+
+
+if __name__ == "__main__":
+    main()
