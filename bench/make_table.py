@@ -80,28 +80,45 @@ def rows(f):
         tick = f[f"Tick/TrackMouse-{name}"]
         yield (f"One tick, TrackMouse calibrated, {label}", ns(tick), "empty tick", ns(empty),
                ratio(tick, empty), "")
-    bare = f["idle/empty-1ms-timer"]["cpu_percent"]
-    idle, moving = f["idle/spektrum"], f["moving/spektrum"]
-    yield ("Idle 10 s, calibrated, CPU of one core (finer, from schedstat)",
-           f"{percent(idle['cpu_percent'])} ({idle['cpu_percent_schedstat']:.3f} %)",
-           "window with an empty 1 ms timer", percent(bare), ratio(idle["cpu_percent"], bare),
-           "≤ 0.5 %")
-    yield ("Pointer moving 10 s, CPU of one core", percent(moving["cpu_percent"]),
-           "window with an empty 1 ms timer", percent(bare), ratio(moving["cpu_percent"], bare),
-           "")
-    idle_ticks, moving_ticks = f["idle/probe"], f["moving/probe"]
+    empty_timer = f["idle/empty-1ms-timer"]
+    bare = empty_timer["cpu_percent"]
+    for state, label in (("startup-text", "start-up text shown"),
+                         ("before-calibration", "after Start, before calibration"),
+                         ("button-held", "a button held over the drawing"),
+                         ("calibrated", "calibrated")):
+        idle = f[f"idle/{state}"]
+        yield (f"Idle, {label}: CPU of one core (schedstat), wake-ups a second",
+               f"{percent(idle['cpu_percent'])} ({idle['cpu_percent_schedstat']:.3f} %), "
+               f"{idle['wake_ups_per_second']:.1f}/s",
+               "window with an empty 1 ms timer",
+               f"{percent(bare)}, {empty_timer['wake_ups_per_second']:.0f}/s",
+               ratio(idle["cpu_percent"], bare), "0.0 %, ≤ 1/s")
+    for rate in (100, 200):
+        own, empty = f[f"moving/spektrum/{rate}"], f[f"moving/empty-1ms-timer/{rate}"]
+        yield (f"Pointer moving, {own['moves_per_second']:.0f} moves/s, calibrated: CPU of one "
+               "core", percent(own["cpu_percent"]),
+               "empty 1 ms timer window, same motion", percent(empty["cpu_percent"]),
+               ratio(own["cpu_percent"], empty["cpu_percent"]), "≤ 1.5×")
+    delay = f["screen-delay/spektrum"]
+    yield ("Pointer movement to the new status text on screen, median (max)",
+           f"{ms(delay['median_ms'])} ({ms(delay['max_ms'])})", "two ticks of 1 ms", "2 ms",
+           ratio(delay["median_ms"], 2.0), "")
+    idle_ticks, moving_ticks = f["ticks/idle"], f["ticks/moving"]
     yield ("Ticks per second, idle", f"{idle_ticks['ticks_per_second']:.1f}",
            "1 ms interval", "1000", ratio(idle_ticks["ticks_per_second"], 1000), "")
-    yield ("Ticks per second, pointer moving", f"{moving_ticks['ticks_per_second']:.0f}",
-           "1 ms interval", "1000", ratio(moving_ticks["ticks_per_second"], 1000), "")
+    yield ("Ticks per second, pointer moving (100 moves/s)",
+           f"{moving_ticks['ticks_per_second']:.0f}", "1 ms interval", "1000",
+           ratio(moving_ticks["ticks_per_second"], 1000), "")
     mean_delay = moving_ticks["mean_move_to_tick_us"] / 1000
-    yield ("Pointer movement to the next tick, mean (max)",
+    yield ("Pointer movement to the next tick (the hook sees it), mean (max)",
            f"{ms(mean_delay)} ({ms(moving_ticks['max_move_to_tick_us'] / 1000)})",
            "1 ms interval", "1 ms", ratio(mean_delay, 1.0), "within one tick")
-    own, minimal = f["startup/spektrum"]["median_ms"], f["startup/minimal-window"]["median_ms"]
-    yield ("Start-up to the first frame with the start-up text", ms(own),
-           "minimal Qt window (bench/minimal_window.cpp)", ms(minimal), ratio(own, minimal),
-           "≤ 1.5×")
+    own, minimal = f["startup/spektrum"], f["startup/minimal-window"]
+    yield ("Start-up to the first frame on screen with the start-up text, median of 15",
+           f"{ms(own['median_ms'])} ({own['min_ms']:.0f}–{own['max_ms']:.0f})",
+           "minimal Qt window, its text on screen", f"{ms(minimal['median_ms'])} "
+           f"({minimal['min_ms']:.0f}–{minimal['max_ms']:.0f})",
+           f"{f['startup/ratio']['median_of_pairs']:.2f}×", "≤ 1.3×")
     memory = f["memory/spektrum"]
     yield ("Peak resident memory (VmHWM) after a run on the largest images",
            f"{memory['after_run_kb'] / 1024:.1f} MB", "VmHWM at start, before the run",

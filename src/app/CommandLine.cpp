@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CommandLineEvaluation.h"
 #include "Version.h"
 
 #include <algorithm>
@@ -38,12 +39,11 @@ CommandLine fault(std::string message) {
     return commandLine;
 }
 
-} // namespace
-
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseArguments(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    bool evaluate = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             commandLine.request = CommandLine::Request::ShowVersion;
             return commandLine;
+        } else if (argument == kEvaluateOption) {
+            evaluate = true;
         } else if (argument.starts_with("--")) {
             return fault("unbekannte Option \u201E" + argument + "\u201C");
         } else if (isOneOf(argument, kQtOptionsWithValue)) {
@@ -64,6 +66,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                    !isOneOf(name, kQtOptionsWithValue) && !isOneOf(name, kQtFlags)) {
             return fault("unbekannte Option \u201E" + argument + "\u201C");
         }
+    }
+    if (evaluate) {
+        commandLine.request = CommandLine::Request::Evaluate;
+        commandLine.spectra = std::move(operands);
+        return commandLine;
     }
     if (operands.size() > 1) {
         return fault("zu viele Argumente: \u201E" + operands[1] + "\u201C");
@@ -74,15 +81,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return commandLine;
 }
 
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine commandLine = parseArguments(arguments);
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    commandLine.evaluation =
+        std::find(arguments.begin(), optionsEnd, kEvaluateOption) != optionsEnd;
+    return commandLine;
+}
+
 std::string HelpText() {
     return "Aufruf: spektrum [OPTION] [ORDNER]\n"
+           "        spektrum --auswerten [ORDNER | OST WEST]\n"
            "Wellenl\u00E4ngenmessung im Sonnenspektrum: liest die Spaltspektren\n"
            "randlin1.pic (Ostrand) und randlin2.pic (Westrand) und das Bild randlin.bmp\n"
            "aus dem Arbeitsordner.\n"
            "\n"
            "  ORDNER        in diesem Ordner starten statt im aktuellen\n"
            "  -h, --help    diese Hilfe zeigen und beenden\n"
-           "  --version     die Versionsnummer zeigen und beenden\n"
+           "  --version     die Versionsnummer zeigen und beenden\n" +
+           CommandLineEvaluationHelp() +
            "\n"
            "Liegen im Arbeitsordner keine Spektren, bietet das Programm an, die Beispieldaten\n"
            "in einen Ordner des Benutzers zu kopieren.\n"

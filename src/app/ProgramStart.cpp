@@ -1,7 +1,9 @@
 #include "ProgramStart.h"
 
+#include "AutomaticEvaluationCommand.h"
 #include "Calibration.h"
 #include "CommandLine.h"
+#include "CommandLineEvaluation.h"
 #include "Evaluation.h"
 #include "MeasurementCommands.h"
 #include "SampleDataOffer.h"
@@ -55,8 +57,14 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     case CommandLine::Request::ShowVersion:
         std::cout << VersionText();
         return 0;
+    case CommandLine::Request::Evaluate:
+        return RunCommandLineEvaluation(commandLine.spectra, std::cout, std::cerr);
     case CommandLine::Request::Fault:
-        std::cerr << "spektrum: " << commandLine.fault << '\n' << UsageHint();
+        std::cerr << "spektrum: " << commandLine.fault << '\n';
+        // A script that evaluates gets its one line; a person also the way to the help.
+        if (!commandLine.evaluation) {
+            std::cerr << UsageHint();
+        }
         return kUsageExitCode;
     case CommandLine::Request::RunWindow:
         break;
@@ -99,6 +107,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
     Messung = new TMessung(*mainWindow);
+    new TAutomatischeAuswertung(*mainWindow, *Messung);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);

@@ -50,8 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
              "ordner"},
         Call{"unknownShortOption", {"-v"}, Request::Fault, ""},
         Call{"folderThatLooksLikeAnOption", {"--", "--help"}, Request::RunWindow, "--help"},
-        Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"}),
+        Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"},
+        Call{"evaluate", {"--auswerten"}, Request::Evaluate, ""},
+        Call{"evaluateWithAQtOption", {"-platform", "xcb", "--auswerten"}, Request::Evaluate, ""},
+        Call{"evaluateUnknownOption", {"--auswerten", "--schnell"}, Request::Fault, ""},
+        Call{"helpWinsOverEvaluate", {"--auswerten", "--help"}, Request::ShowHelp, ""}),
     [](const testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// The count is checked by the evaluation itself, which answers scripts in one line.
+TEST(CommandLineEvaluate, TakesItsOperandsAsTheSpectra) {
+    using Spectra = std::vector<std::string>;
+    EXPECT_EQ(ParseCommandLine({"--auswerten"}).spectra, Spectra{});
+    EXPECT_EQ(ParseCommandLine({"--auswerten", "messung"}).spectra, Spectra{"messung"});
+    EXPECT_EQ(ParseCommandLine({"ost.pic", "--auswerten", "west.pic"}).spectra,
+              (Spectra{"ost.pic", "west.pic"}));
+    EXPECT_EQ(ParseCommandLine({"--auswerten", "a", "b", "c"}).spectra, (Spectra{"a", "b", "c"}));
+    EXPECT_TRUE(ParseCommandLine({"--auswerten", "--schnell"}).evaluation);
+    EXPECT_FALSE(ParseCommandLine({"--", "--auswerten"}).evaluation);
+    EXPECT_EQ(ParseCommandLine({"--", "--auswerten"}).folder, "--auswerten");
+}
 
 TEST(CommandLineFault, NamesTheArgument) {
     EXPECT_NE(ParseCommandLine({"--farbe"}).fault.find("--farbe"), std::string::npos);
@@ -60,7 +77,8 @@ TEST(CommandLineFault, NamesTheArgument) {
 
 TEST(CommandLineTexts, HelpListsEveryOptionInLinesOfATerminal) {
     const std::string help = HelpText();
-    for (const char* option : {"--help", "--version", "ORDNER"}) {
+    for (const char* option :
+         {"--help", "--version", "ORDNER", "--auswerten [ORDNER | OST WEST]"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     std::istringstream lines(help);

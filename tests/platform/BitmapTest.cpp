@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <memory>
+#include <utility>
+
 using platform::Bitmap;
 using platform::makeRgb;
 
@@ -57,5 +60,40 @@ TEST(Bitmap, OneBitPictureBecomesABlackAndWhiteBitmap) {
     EXPECT_EQ(bitmap->canvas().pixel(2, 0), platform::kWhite);
     EXPECT_EQ(bitmap->canvas().pixel(3, 0), platform::kBlack);
 }
+
+// Pictures of screen size and larger have pixel memory of their own making; it must behave as
+// Qt's own: white everywhere, written in place, copied on write, kept while a copy lives.
+class LargeBitmap : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LargeBitmap, IsWhiteWritableAndSharedOnlyUntilWritten) {
+    const auto [width, height] = GetParam();
+    auto bitmap = std::make_unique<Bitmap>(width, height, Bitmap::Format::Color32);
+    ASSERT_EQ(bitmap->width(), width);
+    ASSERT_EQ(bitmap->height(), height);
+    const QImage& image = bitmap->image();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            ASSERT_EQ(row[x], 0xFFFFFFFFu) << x << "," << y;
+        }
+    }
+
+    const QImage copyBeforeDrawing = bitmap->image();
+    bitmap->canvas().setPixel(0, 0, platform::kBlack);
+    bitmap->canvas().setPixel(width - 1, height - 1, platform::kBlack);
+    EXPECT_EQ(bitmap->canvas().pixel(0, 0), platform::kBlack);
+    EXPECT_EQ(bitmap->canvas().pixel(width - 1, height - 1), platform::kBlack);
+    EXPECT_EQ(copyBeforeDrawing.pixel(width - 1, height - 1), 0xFFFFFFFFu);
+
+    const QImage copyAfterDrawing = bitmap->image();
+    bitmap.reset();
+    EXPECT_EQ(copyAfterDrawing.pixel(width - 1, height - 1), qRgb(0, 0, 0));
+    EXPECT_EQ(copyAfterDrawing.pixel(0, 1), 0xFFFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeBitmap,
+                         testing::Values(std::pair{1280, 800}, std::pair{1024, 512},
+                                         std::pair{1023, 513}, std::pair{1, 600000},
+                                         std::pair{3001, 1999}));
 
 } // namespace
