@@ -1,10 +1,13 @@
 #include "Evaluation.h"
 
+#include "ChosenSpectra.h"
+
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -18,6 +21,26 @@ constexpr std::int32_t kUpperBandTop = 30;
 constexpr std::int32_t kBottomMargin = 10;
 constexpr std::int32_t kLabelGap = 10;
 constexpr std::int32_t kExtraLineSpacing = 3;
+
+// The labels beside the bands: the fixed names, or those of the chosen files.
+std::string firstLabel = "randlin1.pic";
+std::string secondLabel = "randlin2.pic";
+
+std::string fileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Both chosen images are read before either profile changes, so that a file refused or
+// damaged leaves the profiles and image variables of the last good run.
+void readChosenSpectra(const SpectrumChoice& choice) {
+    const ChosenProfile east = ReadChosenSpectrum(choice.east);
+    const ChosenProfile west = ReadChosenSpectrum(choice.west);
+    StoreChosenProfile(east, Profile1);
+    FirstImageHeight = ImageHeight;
+    StoreChosenProfile(west, Profile2);
+    firstLabel = fileNameOf(choice.east.path);
+    secondLabel = fileNameOf(choice.west.path);
+}
 
 // ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
 // on the next tick; the report is also kept in `missing` for the run's prompt.
@@ -35,6 +58,14 @@ void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::s
     } else {
         missing += DrawingState.StatusLeft;
     }
+}
+
+void readFixedSpectra(std::string& missingImages) {
+    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
+    FirstImageHeight = ImageHeight;
+    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
+    firstLabel = "randlin1.pic";
+    secondLabel = "randlin2.pic";
 }
 
 } // namespace
@@ -60,9 +91,9 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
     }
     const std::int32_t lastRow = rowOf(width - 1);
     if (color == DrawingState.ColorSlots.Teal) {
-        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, "randlin1.pic", color);
+        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, firstLabel, color);
     } else {
-        DrawText(width + kLabelGap, lastRow, "randlin2.pic", color);
+        DrawText(width + kLabelGap, lastRow, secondLabel, color);
     }
 }
 
@@ -72,9 +103,11 @@ void Evaluate() {
     SetGrayPalette();
     FirstImageHeight = 0;
     std::string missingImages;
-    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
-    FirstImageHeight = ImageHeight;
-    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
+    if (ChosenSpectra) {
+        readChosenSpectra(*ChosenSpectra);
+    } else {
+        readFixedSpectra(missingImages);
+    }
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 

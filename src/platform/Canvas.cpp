@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -185,9 +186,13 @@ void Canvas::fillRect(const Rect& rect) {
     }
     const QRgb color = toQRgb(reduced(brushColor_));
     QImage& pixels = image();
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-        std::fill(line + area.left, line + area.right, color);
+    // The first row is filled pixel by pixel, the others are block copies of it.
+    auto* first = reinterpret_cast<QRgb*>(pixels.scanLine(area.top)) + area.left;
+    const auto count = static_cast<std::size_t>(area.right - area.left);
+    std::fill_n(first, count, color);
+    for (int y = area.top + 1; y < area.bottom; ++y) {
+        std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + area.left, first,
+                    count * sizeof(QRgb));
     }
     notifyChanged();
 }

@@ -1,6 +1,7 @@
 #include "WordFile.h"
 
 #include "Errors.h"
+#include "RegularFile.h"
 
 #include <bit>
 #include <cerrno>
@@ -10,7 +11,7 @@
 namespace platform {
 
 WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
-    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor_ = openRegularFile(fileName);
     if (descriptor_ < 0) {
         throw InOutError("Die Datei " + quoted(fileName) + " kann nicht ge\u00F6ffnet werden.");
     }

@@ -12,7 +12,7 @@ namespace platform {
 // the words it has at that moment or a read error, never a crash.
 class WordFile {
   public:
-    // Raises InOutError naming the file when it cannot be opened.
+    // Raises InOutError naming the file when it cannot be opened or is no regular file.
     explicit WordFile(const std::string& fileName);
     ~WordFile();
     WordFile(const WordFile&) = delete;
