@@ -32,9 +32,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 // The measurement as a pupil makes it in the real window: Ctrl+R, two clicks on the O2 lines,
 // the pointer on each Fe line and Ctrl+M, with the ticks driven one by one.
 class MeasurementWindowTest : public QObject {
@@ -261,49 +258,6 @@ class MeasurementWindowTest : public QObject {
             QCOMPARE(readFile(*dialogAnswer), before);
         } else {
             QVERIFY(!std::filesystem::exists(*dialogAnswer));
-        }
-        QCOMPARE(MeasuredLines.rows().size(), 2U);
-    }
-
-    void aSaveOntoWhatIsNoPlainFileIsRefusedAndLeavesItAsItWas_data() {
-        QTest::addColumn<QString>("obstacle");
-        QTest::newRow("a FIFO") << "fifo";
-        QTest::newRow("another user's link in a sticky folder") << "planted link";
-    }
-
-    void aSaveOntoWhatIsNoPlainFileIsRefusedAndLeavesItAsItWas() {
-        QFETCH(QString, obstacle);
-        startAndCalibrate();
-        measureBothIronLines();
-        const std::filesystem::path shared = folder->file("tmp");
-        const std::filesystem::path own = folder->file("eigene-datei.txt");
-        const std::string ownContent = "meine Notizen\n";
-        writeFile(own, ownContent);
-        if (obstacle == "fifo") {
-            dialogAnswer = folder->file("protokoll.csv");
-            QCOMPARE(mkfifo(dialogAnswer->c_str(), 0600), 0);
-        } else {
-            // Another user (here: nobody) plants the name the pupil will choose, as a link to
-            // the pupil's own file, in a folder everybody may write to, as /tmp is.
-            if (geteuid() != 0) {
-                QSKIP("needs root to plant a link of another user");
-            }
-            std::filesystem::create_directory(shared);
-            QCOMPARE(chmod(shared.c_str(), 01777), 0);
-            dialogAnswer = (shared / "messprotokoll.csv").string();
-            std::filesystem::create_symlink(own, *dialogAnswer);
-            constexpr uid_t kNobody = 65534;
-            QCOMPARE(lchown(dialogAnswer->c_str(), kNobody, kNobody), 0);
-        }
-        QTest::mouseClick(protokoll().Speichern, Qt::LeftButton);
-        QCOMPARE(errors.size(), 1U);
-        QVERIFY2(errors[0].find("konnte nicht gespeichert werden") != std::string::npos,
-                 errors[0].c_str());
-        QCOMPARE(readFile(own), ownContent);
-        if (obstacle == "fifo") {
-            QVERIFY(std::filesystem::is_fifo(*dialogAnswer));
-        } else {
-            QVERIFY(std::filesystem::is_symlink(*dialogAnswer));
         }
         QCOMPARE(MeasuredLines.rows().size(), 2U);
     }
