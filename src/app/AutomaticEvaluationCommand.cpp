@@ -43,8 +43,13 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
     if (!EvaluationDone) {
         return;
     }
-    const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
-        evaluatedColumns(Profile1), evaluatedColumns(Profile2), "randlin1.pic", "randlin2.pic");
+    if (!UnreadSpectraOfLastRun().empty()) {
+        messung_.report(UnreadSpectraOfLastRun());
+        return;
+    }
+    const measure::AutomaticEvaluation evaluation =
+        measure::evaluateAutomatically(evaluatedColumns(Profile1), evaluatedColumns(Profile2),
+                                       EastSpectrumName(), WestSpectrumName());
     if (!evaluation.ok()) {
         messung_.report(evaluation.failure);
         return;
@@ -62,10 +67,10 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
              "nur einmal.");
     }
     if (evaluation.eastMirrored) {
-        note(measure::mirroredMessage("randlin1.pic"));
+        note(measure::mirroredMessage(EastSpectrumName()));
     }
     if (evaluation.westMirrored) {
-        note(measure::mirroredMessage("randlin2.pic"));
+        note(measure::mirroredMessage(WestSpectrumName()));
     }
     for (const std::string& skipped : evaluation.skippedLines) {
         note(skipped);

@@ -26,6 +26,11 @@ constexpr std::int32_t kExtraLineSpacing = 3;
 std::string firstLabel = "randlin1.pic";
 std::string secondLabel = "randlin2.pic";
 
+const char* const kRunCutShort =
+    "Der letzte Start hat die Spektren nicht vollst\u00E4ndig eingelesen; gemessen wird erst "
+    "nach einem Start, der beide liest.";
+std::string unreadSpectra;
+
 std::string fileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
@@ -102,6 +107,8 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
+    // Until both images are read and drawn, the profiles may be an earlier run's.
+    unreadSpectra = kRunCutShort;
     std::string missingImages;
     if (ChosenSpectra) {
         readChosenSpectra(*ChosenSpectra);
@@ -126,6 +133,8 @@ void Evaluate() {
     PlotProfile(Profile2, DrawingState.ColorSlots.Green);
 
     EvaluationDone = true;
+    unreadSpectra =
+        missingImages.empty() ? std::string() : missingImages + " \u2013 " + kRunCutShort;
     DrawingState.Title = "Eichung des Spektrums";
     // A band drawn from an image that was not read shows old data (or none): the prompt says
     // so until the first click or the next "Start" replaces it.
@@ -135,4 +144,16 @@ void Evaluate() {
 
 void ResetEvaluation() {
     EvaluationDone = false;
+}
+
+const std::string& UnreadSpectraOfLastRun() {
+    return unreadSpectra;
+}
+
+const std::string& EastSpectrumName() {
+    return firstLabel;
+}
+
+const std::string& WestSpectrumName() {
+    return secondLabel;
 }
