@@ -383,13 +383,13 @@ TEST_P(EvaluationMissingImages, EveryImageNotReadIsReportedInTheDrawing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Report, EvaluationMissingImages,
-    testing::Values(MissingImagesCase{"both", true, true, ""},
-                    MissingImagesCase{"noFirst", false, true, " Bild randlin1.pic nicht gefunden !"},
-                    MissingImagesCase{"secondIsAFolder", true, false,
-                                      " Bild randlin2.pic nicht gefunden !"},
-                    MissingImagesCase{"neither", false, false,
-                                      " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic "
-                                      "nicht gefunden !"}),
+    testing::Values(
+        MissingImagesCase{"both", true, true, ""},
+        MissingImagesCase{"noFirst", false, true, " Bild randlin1.pic nicht gefunden !"},
+        MissingImagesCase{"secondIsAFolder", true, false, " Bild randlin2.pic nicht gefunden !"},
+        MissingImagesCase{"neither", false, false,
+                          " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic "
+                          "nicht gefunden !"}),
     [](const testing::TestParamInfo<MissingImagesCase>& info) { return info.param.name; });
 
 // In a first run without either image nothing can be plotted and the run ends with an error;

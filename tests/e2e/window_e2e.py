@@ -167,6 +167,24 @@ def main_window_suite(session, program, work):
     assert not left_behind, f"files left in the home folder: {left_behind}"
 
 
+def termination_suite(session, program, work):
+    step("SIGTERM, as a session that ends sends it, leaves the program as \"Ende\" does: the copied "
+         "drawing goes to the clipboard manager")
+    folder = os.path.join(work, "beendet")
+    os.mkdir(folder)
+    write_fixture(folder)
+    with ClipboardManager(session, os.path.join(work, "saved-at-sigterm.bmp")) as manager, \
+            RunningProgram(session, program, folder, HOME=os.path.join(work, "home")) as app:
+        app.wait_for_main_window()
+        copy_drawing_to_clipboard(session, app)
+        app.process.send_signal(signal.SIGTERM)
+        code = app.wait_for_exit()
+        assert code == 0, f"exit code {code}; output:\n{app.output()}"
+        picture = manager.saved_picture()
+        assert (picture.width, picture.height) == (SCREEN_WIDTH, SCREEN_HEIGHT), (
+            f"the clipboard held {picture.width} x {picture.height}")
+
+
 def start_probe(session, probe, work, *arguments):
     log_path = os.path.join(work, "probe-output.txt")
     log = open(log_path, "wb")
@@ -244,6 +262,7 @@ def main():
             with XSession(runtime) as session:
                 try:
                     main_window_suite(session, program, work)
+                    termination_suite(session, program, work)
                     input_dialog_suite(session, probe, work)
                 except BaseException:
                     keep = os.path.abspath("window-e2e-failure.png")
