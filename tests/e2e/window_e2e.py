@@ -258,7 +258,7 @@ def finish(process, log_path):
 
 def input_dialog_suite(session, probe, work):
     step("the input dialog opens in the middle of the screen, its frame included")
-    process, log_path, window = start_probe(session, probe, work)
+    process, log_path, window = start_probe(session, probe, work, "--openings", "2")
     try:
         def centred():
             left, top, width, height = session.geometry(window)
@@ -273,8 +273,21 @@ def input_dialog_suite(session, probe, work):
 
         step("Tab, Tab (to \"Abbruch\") and Enter press OK")
         session.key("Tab", "Tab", "Return")
+
+        def output_so_far():
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+
+        poll(lambda: "OK: Eingabestring" in output_so_far() or "no answer yet", "the first answer")
+
+        step("at its second opening the dialog stands in the middle again; keypad Enter presses OK")
+        poll(lambda: (session.active_window() in session.visible_windows(PROBE_CLASS))
+             or "the dialog has not come back", "the second opening")
+        window = session.active_window()
+        poll(centred, "the dialog in the middle of the screen at its second opening", timeout=3)
+        session.key("KP_Enter")
         code, output = finish(process, log_path)
-        assert code == 0 and "OK: Eingabestring" in output, f"exit code {code}, output:\n{output}"
+        assert code == 0 and output.count("OK: Eingabestring") == 2, f"exit code {code}, output:\n{output}"
     finally:
         stop_child(process)
 
