@@ -169,21 +169,28 @@ def main_window_suite(session, program, work):
 
 
 def termination_suite(session, program, work):
-    step("SIGTERM, as a session that ends sends it, leaves the program as \"Ende\" does: the copied "
-         "drawing goes to the clipboard manager")
+    step("SIGTERM, as a session that ends sends it, with the dialog \"Grafik speichern\" open: the "
+         "program leaves as \"Ende\" does, the copied drawing goes to the clipboard manager, and "
+         "nothing stays behind in the folder for temporary files")
     folder = os.path.join(work, "beendet")
+    scratch = os.path.join(work, "tmp")
     os.mkdir(folder)
+    os.mkdir(scratch)
     write_fixture(folder)
     with ClipboardManager(session, os.path.join(work, "saved-at-sigterm.bmp")) as manager, \
-            RunningProgram(session, program, folder, HOME=os.path.join(work, "home")) as app:
+            RunningProgram(session, program, folder, HOME=os.path.join(work, "home"), TMPDIR=scratch) as app:
         app.wait_for_main_window()
         copy_drawing_to_clipboard(session, app)
+        session.key("ctrl+s")
+        app.wait_for_other_window('the dialog "Grafik speichern"')
         app.process.send_signal(signal.SIGTERM)
         code = app.wait_for_exit()
         assert code == 0, f"exit code {code}; output:\n{app.output()}"
         picture = manager.saved_picture()
         assert (picture.width, picture.height) == (SCREEN_WIDTH, SCREEN_HEIGHT), (
             f"the clipboard held {picture.width} x {picture.height}")
+    left_behind = files_under(scratch) + [name for name in os.listdir(scratch)]
+    assert not left_behind, f"left in the folder for temporary files: {left_behind}"
 
 
 # Real key events and the codes KeyBuffer must hold for them: the key-code table (X11 gives
