@@ -43,8 +43,8 @@ void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::s
 
 // A band drawn from an image that was not read shows old data (or none). The readout replaces
 // StatusLeft on the next tick and the prompt has no room to spare in its half of the status
-// bar, so the reports go into the drawing's top left corner, above the first band, where they
-// stay until the next "Start" clears the drawing.
+// bar, so the reports go into the drawing's top left corner, over the plot so that no curve or
+// label covers them, where they stay until the next "Start" clears the drawing.
 void drawMissingReports(const std::string& missing) {
     if (missing.empty()) {
         return;
@@ -88,7 +88,6 @@ void Evaluate() {
     readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
-    drawMissingReports(missingImages);
 
     const std::int32_t middleRow = FirstImageHeight / 2;
     SetPixelWindow(0, ImageWidth - 1, kUpperBandTop, middleRow);
@@ -103,6 +102,7 @@ void Evaluate() {
     // Both bands share the world window of the image read last.
     SetWorldWindow(0, ImageWidth - 1, ProfileMin, ProfileMax);
     PlotProfile(Profile2, DrawingState.ColorSlots.Green);
+    drawMissingReports(missingImages);
 
     EvaluationDone = true;
     DrawingState.Title = "Eichung des Spektrums";

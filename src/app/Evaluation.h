@@ -17,9 +17,9 @@ extern std::int32_t LowerBandBottom;
 // The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder.
 // An error (a short or unusable image, profiles with no extent) ends it at the step that
 // raised it; the steps before keep their effects. Every image that cannot be read is reported
-// in StatusLeft (all of them, not only the last, as ReadSpectrum alone would) and, once the
-// 16-colour palette is set, in the drawing's top left corner in the colour of Teal, where the
-// report stays until the next "Start".
+// in StatusLeft (all of them, not only the last, as ReadSpectrum alone would) and, once both
+// profiles are drawn, over them in the drawing's top left corner in the colour of Teal, where
+// the report stays until the next "Start".
 void Evaluate();
 
 // Draws the first ImageWidth columns of `profile` in the world and pixel windows in force, with

@@ -334,9 +334,9 @@ std::ostream& operator<<(std::ostream& out, const MissingImagesCase& missing) {
 class EvaluationMissingImages : public EvaluationRun,
                                 public testing::WithParamInterface<MissingImagesCase> {
   protected:
-    // Pixels of the rows above the text cursor's first line, right of the plotted columns (a
-    // first profile above the second's range rises into these rows), that differ from `report`
-    // drawn there in Teal's colour on white.
+    // Pixels of the box in the top left corner that `report` takes, drawn in Teal's colour on
+    // white, that differ from it; an empty report takes the rows above the text cursor's first
+    // line, which must then show no text.
     int pixelsDifferingFromReport(const std::string& report) const {
         platform::Bitmap expected(bitmap.width(), bitmap.height(),
                                   platform::Bitmap::Format::Color32);
@@ -344,11 +344,13 @@ class EvaluationMissingImages : public EvaluationRun,
         canvas.setFont(bitmap.canvas().font());
         canvas.setBrushColor(platform::kWhite);
         canvas.font().color = kTealColor;
-        const int top = DrawingState.LineHeight - canvas.textExtent(report).height;
+        const platform::TextSize size = canvas.textExtent(report.empty() ? "T" : report);
+        const int top = DrawingState.LineHeight - size.height;
         canvas.textOut(DrawingState.CharWidth, top, report);
+        const int right = report.empty() ? bitmap.width() : DrawingState.CharWidth + size.width;
         int differing = 0;
-        for (int y = 0; y < DrawingState.LineHeight; ++y) {
-            for (int x = ImageWidth; x < bitmap.width(); ++x) {
+        for (int y = top; y < DrawingState.LineHeight; ++y) {
+            for (int x = DrawingState.CharWidth; x < std::min(right, bitmap.width()); ++x) {
                 differing += pixel(x, y) != canvas.pixel(x, y) ? 1 : 0;
             }
         }
@@ -398,7 +400,6 @@ TEST_F(EvaluationRun, FirstRunWithoutImagesReportsBothBeforeItsError) {
     EXPECT_THROW(Evaluate(), platform::DivisionError);
     EXPECT_EQ(DrawingState.StatusLeft,
               " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic nicht gefunden !");
-    EXPECT_TRUE(boxOf(kTealColor, 0, bitmap.width()));
 }
 
 TEST_F(EvaluationRun, SecondImageWithoutColumnsDrawsNoProfileAndNoLabel) {
