@@ -1,8 +1,15 @@
 #!/usr/bin/python3
-"""Measurements of the running program on a private X display (Xvfb with openbox): start-up
-time against a minimal Qt window, CPU time and timer ticks while idle and while the pointer
-moves in the calibrated state (against a window with an empty 1 ms timer), and peak resident
-memory after an evaluation run on the largest images. Prints one JSON object per figure.
+"""Measurements of the running program on a private X display (Xvfb with openbox), all taken
+from outside the program:
+- start-up to the first frame on screen, against a minimal Qt window measured the same way:
+  the X server's pixels of a band of each window's text, read every 0.2 ms;
+- CPU time and wake-ups while idle in each state (start-up text, before and after calibration,
+  a button held), against a window with an empty 1 ms timer;
+- CPU time while the pointer moves over the calibrated drawing at about 100 and 200 moves a
+  second, against the empty 1 ms timer window under the same motion;
+- the time from a pointer movement to the changed status bar on screen, and the timer's ticks;
+- peak resident memory after an evaluation run on the largest images.
+Prints one JSON object per figure.
 
 usage: desktop_measurements.py BUILD_FOLDER DATA_FOLDER
 """
@@ -16,12 +23,24 @@ import sys
 import tempfile
 import time
 
+from screen_reader import ScreenReader
+
 SCREEN = (1280, 800)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STARTUP_RUNS = 15
+STARTUP_WARM_UP_RUNS = 2
+SCREEN_POLL_SECONDS = 0.0002
+# Screen bands (left, top, width, height) holding the first line of each window's text when it
+# fills the screen under openbox: the start-up text's title line, the minimal window's label.
+STARTUP_BANDS = {"spektrum": (0, 56, 400, 16), "minimal-window": (0, 402, 400, 16)}
+SETTLE_SECONDS = 2.0
 MEASURE_SECONDS = 10.0
+IDLE_STATE_SECONDS = 6.0
 QUIET_BEFORE_MEASURING = 1.5
-MOVE_STEP_SECONDS = 0.01
+MOVES_PER_SECOND = (100, 200)
+MOVING_SECONDS = 5.0
+MOVING_REPETITIONS = 3
+SCREEN_DELAY_MOVES = 40
 
 
 def die_with_parent():
@@ -77,8 +96,11 @@ class Display:
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for(lambda: "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                  "openbox")
+        self.screen = ScreenReader(self.name)
 
     def close(self):
+        if hasattr(self, "screen"):
+            self.screen.close()
         for process in reversed(self.processes):
             stop(process)
 
@@ -104,7 +126,7 @@ class Program:
         self.process = start(argv, cwd=folder, env=display.environment(),
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.window = wait_for(self._window, "the main window")
-        self.left, self.top = self._position()
+        self.left, self.top, self.width, self.height = self._geometry()
 
     def _window(self):
         if self.process.poll() is not None:
@@ -112,10 +134,10 @@ class Program:
         found = self.display.xdotool("search", "--onlyvisible", "--pid", self.process.pid).split()
         return found[0] if found else None
 
-    def _position(self):
+    def _geometry(self):
         shell = dict(line.split("=", 1) for line in
                      self.display.xdotool("getwindowgeometry", "--shell", self.window).split())
-        return int(shell["X"]), int(shell["Y"])
+        return int(shell["X"]), int(shell["Y"]), int(shell["WIDTH"]), int(shell["HEIGHT"])
 
     def close(self):
         stop(self.process)
@@ -133,13 +155,29 @@ class Program:
         """Screen position of (x, y) of the drawing, below the menu bar."""
         return self.left + x, self.top + 40 + y
 
+    def status_band(self):
+        """The screen band of the status bar's texts, at the bottom of the window (xdotool
+        places a window under openbox lower by the height of its title bar)."""
+        bottom = min(self.top + self.height, SCREEN[1])
+        return self.left, bottom - 19, self.width, 16
+
+    def park_pointer(self):
+        x, y = self.point(300, 150)
+        self.display.xdotool("mousemove", "--sync", x, y)
+
+    def click_line(self, column):
+        x, y = self.point(column, 150)
+        self.display.xdotool("mousemove", "--sync", x, y, "click", "1")
+        time.sleep(0.2)
+
+    def wait_for_calibration(self):
+        wait_for(lambda: self.caption().endswith("Wellenlängenmessung"), "the calibration")
+
     def calibrate(self):
         self.start_evaluation()
-        for column in (200, 350):
-            x, y = self.point(column, 150)
-            self.display.xdotool("mousemove", "--sync", x, y, "click", "1")
-            time.sleep(0.2)
-        wait_for(lambda: self.caption().endswith("Wellenlängenmessung"), "the calibration")
+        self.click_line(200)
+        self.click_line(350)
+        self.wait_for_calibration()
 
     def cpu_seconds(self):
         with open(f"/proc/{self.process.pid}/stat") as stat:
@@ -162,13 +200,25 @@ class Program:
                     return int(line.split()[1])
         raise RuntimeError(f"no {key} in /proc/{self.process.pid}/status")
 
+    def wake_ups(self):
+        """Context switches of all live threads: each wake-up from sleep ends in one."""
+        total = 0
+        for thread in os.listdir(f"/proc/{self.process.pid}/task"):
+            with open(f"/proc/{self.process.pid}/task/{thread}/status") as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches:",
+                                        "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        return total
+
     def tick_counts(self):
         self.process.send_signal(signal.SIGUSR1)
         words = self.process.stdout.readline().split()
         return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
 
-    def measure(self, action, with_ticks):
+    def measure(self, action, with_ticks=False):
         before_cpu, before_threads = self.cpu_seconds(), self.cpu_seconds_of_threads()
+        before_wake_ups = self.wake_ups()
         before = time.monotonic()
         before_ticks = self.tick_counts() if with_ticks else None
         action()
@@ -177,6 +227,7 @@ class Program:
         figures = {"cpu_percent": 100.0 * (self.cpu_seconds() - before_cpu) / seconds,
                    "cpu_percent_schedstat":
                        100.0 * (self.cpu_seconds_of_threads() - before_threads) / seconds,
+                   "wake_ups_per_second": (self.wake_ups() - before_wake_ups) / seconds,
                    "seconds": seconds}
         if with_ticks:
             moves = after_ticks["moves"] - before_ticks["moves"]
@@ -188,27 +239,17 @@ class Program:
                 figures["max_move_to_tick_us"] = after_ticks["max_delay_us"]
         return figures
 
-    def move_pointer_for(self, seconds):
-        steps = int(seconds / MOVE_STEP_SECONDS)
-        chain = []
+    def move_pointer_for(self, seconds, moves_per_second):
+        """Moves the pointer a column at a time over the drawing, on a fixed schedule; returns
+        the moves made a second."""
+        steps = int(seconds * moves_per_second)
+        started = time.monotonic()
         for step in range(steps):
-            x, y = self.point(220 + step % 100, 150 + step % 7)
-            chain += ["mousemove", x, y, "sleep", MOVE_STEP_SECONDS]
-        self.display.xdotool(*chain)
-
-
-def idle_and_moving(display, name, argv, folder, with_ticks):
-    program = Program(display, argv, folder)
-    try:
-        program.calibrate()
-        x, y = program.point(300, 150)
-        display.xdotool("mousemove", "--sync", x, y)
-        time.sleep(QUIET_BEFORE_MEASURING)
-        emit(f"idle/{name}", **program.measure(lambda: time.sleep(MEASURE_SECONDS), with_ticks))
-        emit(f"moving/{name}",
-             **program.measure(lambda: program.move_pointer_for(MEASURE_SECONDS), with_ticks))
-    finally:
-        program.close()
+            pause = started + step / moves_per_second - time.monotonic()
+            if pause > 0:
+                time.sleep(pause)
+            self.display.screen.move_pointer(*self.point(220 + step % 100, 150 + step % 7))
+        return steps / (time.monotonic() - started)
 
 
 def idle_empty_timer(display, build):
@@ -218,32 +259,158 @@ def idle_empty_timer(display, build):
                       build)
     try:
         time.sleep(QUIET_BEFORE_MEASURING)
-        emit("idle/empty-1ms-timer",
-             **program.measure(lambda: time.sleep(MEASURE_SECONDS), with_ticks=False))
+        emit("idle/empty-1ms-timer", **program.measure(lambda: time.sleep(MEASURE_SECONDS)))
     finally:
         program.close()
 
 
-def first_frame_ms(display, argv):
-    started = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-    result = subprocess.run(argv, env=display.environment(), capture_output=True, text=True,
-                            timeout=30, preexec_fn=die_with_parent)
-    if result.returncode != 0 or not result.stdout.strip().isdigit():
-        raise RuntimeError(f"{argv[0]} printed no time: {result.stderr.strip()}")
-    return (int(result.stdout) - started) / 1e6
+def idle_states(display, build, sample):
+    """The program left alone in each of its states, the pointer resting over the drawing."""
+    program = Program(display, [os.path.join(build, "spektrum")], sample)
+
+    def idle(state):
+        time.sleep(QUIET_BEFORE_MEASURING)
+        emit(f"idle/{state}", **program.measure(lambda: time.sleep(IDLE_STATE_SECONDS)))
+
+    try:
+        program.park_pointer()
+        idle("startup-text")
+        program.start_evaluation()
+        program.park_pointer()
+        idle("before-calibration")
+        x, y = program.point(200, 150)
+        display.xdotool("mousemove", "--sync", x, y, "mousedown", "1")
+        idle("button-held")
+        display.xdotool("mouseup", "1")
+        time.sleep(0.2)
+        program.click_line(350)
+        program.wait_for_calibration()
+        program.park_pointer()
+        idle("calibrated")
+        screen_delay(display, program)
+    finally:
+        program.close()
+
+
+def screen_delay(display, program):
+    """From a pointer movement to the status bar's new text on screen: each movement is to a
+    new column, so the wavelength shown changes."""
+    band = program.status_band()
+    delays_ms = []
+    for move in range(SCREEN_DELAY_MOVES):
+        time.sleep(0.05)
+        before = display.screen.read(*band)
+        started = time.monotonic_ns()
+        display.screen.move_pointer(*program.point(400 + 3 * move, 150))
+        deadline = started + 2e9
+        while display.screen.read(*band) == before:
+            if time.monotonic_ns() > deadline:
+                raise RuntimeError("the status bar did not follow the pointer")
+            time.sleep(SCREEN_POLL_SECONDS)
+        delays_ms.append((time.monotonic_ns() - started) / 1e6)
+    emit("screen-delay/spektrum", median_ms=statistics.median(delays_ms), max_ms=max(delays_ms),
+         moves=len(delays_ms))
+
+
+def moving(display, build, sample):
+    """The program calibrated and the empty 1 ms timer window, each under the same pointer
+    motion, alternately first, repeated; medians of the repetitions."""
+    programs = {
+        "spektrum": ([os.path.join(build, "spektrum")], sample, True),
+        "empty-1ms-timer": ([os.path.join(build, "bench", "minimal_window"), "ticking"], build,
+                            False)}
+    runs = {}
+    for repetition in range(MOVING_REPETITIONS):
+        for rate in MOVES_PER_SECOND:
+            names = list(programs) if repetition % 2 == 0 else list(reversed(programs))
+            for name in names:
+                argv, folder, calibrated = programs[name]
+                program = Program(display, argv, folder)
+                try:
+                    if calibrated:
+                        program.calibrate()
+                    program.park_pointer()
+                    time.sleep(QUIET_BEFORE_MEASURING)
+                    made = {}
+                    figures = program.measure(lambda: made.update(
+                        rate=program.move_pointer_for(MOVING_SECONDS, rate)))
+                    figures["moves_per_second"] = made["rate"]
+                    runs.setdefault((name, rate), []).append(figures)
+                finally:
+                    program.close()
+    for (name, rate), figures in runs.items():
+        emit(f"moving/{name}/{rate}",
+             **{key: statistics.median(run[key] for run in figures) for key in figures[0]},
+             cpu_percent_all=[run["cpu_percent"] for run in figures])
+
+
+def ticks(display, build, sample):
+    """The timer's ticks, counted by the probe built into a copy of the program."""
+    program = Program(display, [os.path.join(build, "bench", "spektrum-probe"), "ticks"], sample)
+    try:
+        program.calibrate()
+        program.park_pointer()
+        time.sleep(QUIET_BEFORE_MEASURING)
+        emit("ticks/idle", **program.measure(lambda: time.sleep(MEASURE_SECONDS), True))
+        emit("ticks/moving", **program.measure(
+            lambda: program.move_pointer_for(MEASURE_SECONDS, MOVES_PER_SECOND[0]), True))
+    finally:
+        program.close()
+
+
+def settled_band(display, argv, band):
+    """The band as the program shows it once it has long finished starting."""
+    process = start(argv, env=display.environment(), stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(SETTLE_SECONDS)
+        pixels = display.screen.read(*band)
+    finally:
+        stop(process)
+    # Text is dark; a band without any dark pixel means the screen is laid out differently.
+    if not any(pixels[i] < 80 and pixels[i + 1] < 80 and pixels[i + 2] < 80
+               for i in range(0, len(pixels), 4)):
+        raise RuntimeError(f"no text in the screen band {band} of {argv[0]}")
+    return pixels
+
+
+def first_frame_ms(display, argv, band, settled):
+    while display.screen.read(*band) == settled:  # the last run's window is still there
+        time.sleep(0.01)
+    started = time.monotonic_ns()
+    process = start(argv, env=display.environment(), stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+    try:
+        deadline = started + 30e9
+        while display.screen.read(*band) != settled:
+            if time.monotonic_ns() > deadline or process.poll() is not None:
+                raise RuntimeError(f"{argv[0]} showed no first frame")
+            time.sleep(SCREEN_POLL_SECONDS)
+        return (time.monotonic_ns() - started) / 1e6
+    finally:
+        stop(process)
 
 
 def startup(display, build):
-    programs = {"spektrum": [os.path.join(build, "bench", "spektrum-probe"), "first-paint"],
+    """From just before the process starts to the first frame on screen that shows the
+    window's text as it stays; the two programs alternate, each first in turn."""
+    programs = {"spektrum": [os.path.join(build, "spektrum")],
                 "minimal-window": [os.path.join(build, "bench", "minimal_window")]}
+    settled = {name: settled_band(display, argv, STARTUP_BANDS[name])
+               for name, argv in programs.items()}
     times = {name: [] for name in programs}
-    for run in range(STARTUP_RUNS + 2):
-        for name, argv in programs.items():
-            elapsed = first_frame_ms(display, argv)
-            if run >= 2:  # the first runs fill the caches of the font configuration
+    for run in range(STARTUP_RUNS + STARTUP_WARM_UP_RUNS):
+        names = list(programs) if run % 2 == 0 else list(reversed(programs))
+        for name in names:
+            elapsed = first_frame_ms(display, programs[name], STARTUP_BANDS[name],
+                                     settled[name])
+            if run >= STARTUP_WARM_UP_RUNS:  # the first runs fill the font caches
                 times[name].append(elapsed)
     for name, values in times.items():
-        emit(f"startup/{name}", median_ms=statistics.median(values), runs=len(values))
+        emit(f"startup/{name}", median_ms=statistics.median(values), min_ms=min(values),
+             max_ms=max(values), runs=len(values))
+    emit("startup/ratio", median_of_pairs=statistics.median(
+        own / minimal for own, minimal in zip(times["spektrum"], times["minimal-window"])))
 
 
 def memory(display, build, data):
@@ -266,9 +433,9 @@ def main():
             startup(display, build)
             sample = os.path.join(data, "sample")
             idle_empty_timer(display, build)
-            idle_and_moving(display, "spektrum", [os.path.join(build, "spektrum")], sample, False)
-            idle_and_moving(display, "probe", [os.path.join(build, "bench", "spektrum-probe"),
-                                               "ticks"], sample, True)
+            idle_states(display, build, sample)
+            moving(display, build, sample)
+            ticks(display, build, sample)
             memory(display, build, data)
         finally:
             display.close()

@@ -2,6 +2,7 @@
 // sample data and the background picture are copied in by bench/run.sh.
 
 #include "pic_images.h"
+#include "spectrum_images.h"
 
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
         writeBenchImage((folder / "largest" / "randlin2.pic").string(), kLargestWidth,
                         kLargestHeight, 2);
         writeBenchImage((folder / "small" / "randlin1.pic").string(), 600, 400, 3);
+        std::filesystem::create_directories(folder / "largest-spectra");
+        writeSpectrumBenchImage((folder / "largest-spectra" / "randlin1.pic").string(),
+                                kLargestWidth, kLargestHeight, -2.0, 4);
+        writeSpectrumBenchImage((folder / "largest-spectra" / "randlin2.pic").string(),
+                                kLargestWidth, kLargestHeight, 2.0, 5);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -36,7 +36,10 @@ def load(folder):
                     figures[name] = min(time_ms, figures.get(name, time_ms))
     for name, runs in paired.items():
         figures[name] = {key: statistics.median(run[key] for run in runs)
-                         for key in ("figure_ms", "baseline_ms", "ratio")}
+                         for key in ("figure_ms", "baseline_ms", "ratio", "threads")
+                         if key in runs[0]}
+        figures[name]["ratio_range"] = (min(run["ratio"] for run in runs),
+                                        max(run["ratio"] for run in runs))
     for path in glob.glob(os.path.join(folder, "*.jsonl")):
         with open(path) as lines:
             for line in lines:
@@ -61,52 +64,104 @@ def ratio(figure, baseline):
     return f"{figure / baseline:.2f}×" if baseline > 0 else "–"
 
 
-def rows(f):
-    for size, label in (("largest", "765 × 65535, 100 MB"), ("small", "600 × 400")):
-        reading = f[f"Reading/{size}"]
-        reader = reading["figure_ms"]
-        numpy = f[f"numpy/{size}"]["median_ms"]
-        target = "≤ 1.3×" if size == "largest" else ""
-        yield (f"ReadSpectrum, {label}", ms(reader), "floor: mmap + plain column sum",
-               ms(reading["baseline_ms"]), f"{reading['ratio']:.2f}×", target)
-        yield ("", "", "NumPy fromfile + sum(axis=0)", ms(numpy), ratio(reader, numpy), "")
-    for images, label in (("largest", "two 765 × 65535 images"), ("sample", "sample data")):
-        run = f[f"Evaluation/{images}"]
-        yield (f"Evaluate with drawing, {label}", ms(run["figure_ms"]),
-               "its two ReadSpectrum calls", ms(run["baseline_ms"]), f"{run['ratio']:.2f}×",
-               "drawing must not dominate")
+def paired_row(label, run, baseline_label, target=""):
+    """A figure timed in pairs with its baseline; the ratio is the median over the
+    repetitions, with the lowest and highest repetition's in brackets."""
+    low, high = run["ratio_range"]
+    return (label, ms(run["figure_ms"]), baseline_label, ms(run["baseline_ms"]),
+            f"{run['ratio']:.2f}× ({low:.2f}–{high:.2f})", target)
+
+
+def floor_rows(f):
+    floor = f["Floor/largest"]
+    one_core, all_cores = floor["baseline_ms"], floor["figure_ms"]
+    size_gb = 765 * 65535 * 2 / 1e9
+    yield ("Floor: sum of 100 MB in memory, one core (-O3 -march=native)",
+           f"{ms(one_core)} ({size_gb / one_core * 1e3:.1f} GB/s)", "–", "–", "–", "")
+    yield (f"Floor: the same on all {f['Floor/largest']['threads']:.0f} cores",
+           f"{ms(all_cores)} ({size_gb / all_cores * 1e3:.1f} GB/s)", "floor on one core",
+           ms(one_core), paired_row("", floor, "")[4], "")
+
+
+def reading_rows(f):
+    largest = "765 × 65535, 100 MB"
+    yield paired_row(f"ReadSpectrum, {largest}, warm", f["Reading/largest"],
+                     "floor on all cores, same run", "≤ 1.5×")
+    yield paired_row(f"ReadSpectrum on one thread, {largest}, warm",
+                     f["Reading/largest-one-thread"], "floor on one core, same run")
+    yield paired_row(f"ReadSpectrum, {largest}, cold (evicted by posix_fadvise)",
+                     f["Reading/largest-cold"], "read(2) of the whole file in 1 MB blocks, cold")
+    yield ("", "", "NumPy fromfile + sum(axis=0), warm", ms(f["numpy/largest"]["median_ms"]),
+           ratio(f["Reading/largest"]["figure_ms"], f["numpy/largest"]["median_ms"]), "")
+    for size, label in (("small", "600 × 400"), ("sample", "sample data (randlin1.pic)")):
+        yield paired_row(f"ReadSpectrum, {label}, warm", f[f"Reading/{size}"],
+                         "floor on one core over the same bytes")
+    yield ("", "", "NumPy fromfile + sum(axis=0), warm", ms(f["numpy/small"]["median_ms"]),
+           ratio(f["Reading/small"]["figure_ms"], f["numpy/small"]["median_ms"]), "")
+
+
+def drawing_rows(f):
+    for images, label, target in (("largest", "two 765 × 65535 images", "≤ 1.1×"),
+                                  ("sample", "sample data", "≤ 2×")):
+        yield paired_row(f"Evaluate with drawing, {label}", f[f"Evaluation/{images}"],
+                         "its two ReadSpectrum calls", target)
+
+
+def desktop_rows(f):
     empty = f["Tick/empty"]
     for name, label in (("still", "texts unchanged"), ("moving", "texts changed")):
         tick = f[f"Tick/TrackMouse-{name}"]
         yield (f"One tick, TrackMouse calibrated, {label}", ns(tick), "empty tick", ns(empty),
                ratio(tick, empty), "")
-    bare = f["idle/empty-1ms-timer"]["cpu_percent"]
-    idle, moving = f["idle/spektrum"], f["moving/spektrum"]
-    yield ("Idle 10 s, calibrated, CPU of one core (finer, from schedstat)",
-           f"{percent(idle['cpu_percent'])} ({idle['cpu_percent_schedstat']:.3f} %)",
-           "window with an empty 1 ms timer", percent(bare), ratio(idle["cpu_percent"], bare),
-           "≤ 0.5 %")
-    yield ("Pointer moving 10 s, CPU of one core", percent(moving["cpu_percent"]),
-           "window with an empty 1 ms timer", percent(bare), ratio(moving["cpu_percent"], bare),
-           "")
-    idle_ticks, moving_ticks = f["idle/probe"], f["moving/probe"]
+    empty_timer = f["idle/empty-1ms-timer"]
+    bare = empty_timer["cpu_percent"]
+    for state, label in (("startup-text", "start-up text shown"),
+                         ("before-calibration", "after Start, before calibration"),
+                         ("button-held", "a button held over the drawing"),
+                         ("calibrated", "calibrated")):
+        idle = f[f"idle/{state}"]
+        yield (f"Idle, {label}: CPU of one core (schedstat), wake-ups a second",
+               f"{percent(idle['cpu_percent'])} ({idle['cpu_percent_schedstat']:.3f} %), "
+               f"{idle['wake_ups_per_second']:.1f}/s",
+               "window with an empty 1 ms timer",
+               f"{percent(bare)}, {empty_timer['wake_ups_per_second']:.0f}/s",
+               ratio(idle["cpu_percent"], bare), "0.0 %, ≤ 1/s")
+    for rate in (100, 200):
+        own, empty = f[f"moving/spektrum/{rate}"], f[f"moving/empty-1ms-timer/{rate}"]
+        yield (f"Pointer moving, {own['moves_per_second']:.0f} moves/s, calibrated: CPU of one "
+               "core", percent(own["cpu_percent"]),
+               "empty 1 ms timer window, same motion", percent(empty["cpu_percent"]),
+               ratio(own["cpu_percent"], empty["cpu_percent"]), "≤ 1.5×")
+    delay = f["screen-delay/spektrum"]
+    yield ("Pointer movement to the new status text on screen, median (max)",
+           f"{ms(delay['median_ms'])} ({ms(delay['max_ms'])})", "two ticks of 1 ms", "2 ms",
+           ratio(delay["median_ms"], 2.0), "")
+    idle_ticks, moving_ticks = f["ticks/idle"], f["ticks/moving"]
     yield ("Ticks per second, idle", f"{idle_ticks['ticks_per_second']:.1f}",
            "1 ms interval", "1000", ratio(idle_ticks["ticks_per_second"], 1000), "")
-    yield ("Ticks per second, pointer moving", f"{moving_ticks['ticks_per_second']:.0f}",
-           "1 ms interval", "1000", ratio(moving_ticks["ticks_per_second"], 1000), "")
+    yield ("Ticks per second, pointer moving (100 moves/s)",
+           f"{moving_ticks['ticks_per_second']:.0f}", "1 ms interval", "1000",
+           ratio(moving_ticks["ticks_per_second"], 1000), "")
     mean_delay = moving_ticks["mean_move_to_tick_us"] / 1000
-    yield ("Pointer movement to the next tick, mean (max)",
+    yield ("Pointer movement to the next tick (the hook sees it), mean (max)",
            f"{ms(mean_delay)} ({ms(moving_ticks['max_move_to_tick_us'] / 1000)})",
            "1 ms interval", "1 ms", ratio(mean_delay, 1.0), "within one tick")
-    own, minimal = f["startup/spektrum"]["median_ms"], f["startup/minimal-window"]["median_ms"]
-    yield ("Start-up to the first frame with the start-up text", ms(own),
-           "minimal Qt window (bench/minimal_window.cpp)", ms(minimal), ratio(own, minimal),
-           "≤ 1.5×")
+    own, minimal = f["startup/spektrum"], f["startup/minimal-window"]
+    yield ("Start-up to the first frame on screen with the start-up text, median of 15",
+           f"{ms(own['median_ms'])} ({own['min_ms']:.0f}–{own['max_ms']:.0f})",
+           "minimal Qt window, its text on screen", f"{ms(minimal['median_ms'])} "
+           f"({minimal['min_ms']:.0f}–{minimal['max_ms']:.0f})",
+           f"{f['startup/ratio']['median_of_pairs']:.2f}×", "≤ 1.3×")
     memory = f["memory/spektrum"]
     yield ("Peak resident memory (VmHWM) after a run on the largest images",
            f"{memory['after_run_kb'] / 1024:.1f} MB", "VmHWM at start, before the run",
            f"{memory['started_kb'] / 1024:.1f} MB",
            ratio(memory["after_run_kb"], memory["started_kb"]), "")
+
+
+# Sections of the table, floors first; a new measurement adds its rows to a section or a
+# section of its own here.
+SECTIONS = (floor_rows, reading_rows, drawing_rows, desktop_rows)
 
 
 def main():
@@ -115,8 +170,9 @@ def main():
               "Target")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
-    for row in rows(figures):
-        print("| " + " | ".join(row) + " |")
+    for section in SECTIONS:
+        for row in section(figures):
+            print("| " + " | ".join(row) + " |")
 
 
 if __name__ == "__main__":

@@ -19,8 +19,8 @@ void putWord(unsigned char* bytes, std::uint16_t word) {
 
 } // namespace
 
-void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,
-                     std::uint32_t seed) {
+void writePicImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,
+                   const std::function<void(std::uint16_t* row)>& fillRow) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"),
                                                                std::fclose);
     if (!file) {
@@ -34,14 +34,12 @@ void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint
     putWord(&header[70], height);
     bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
 
-    std::uint32_t state = seed | 1u;
+    std::vector<std::uint16_t> pixels(width);
     std::vector<unsigned char> row(std::size_t{width} * 2);
     for (std::uint32_t line = 0; line < height && written; ++line) {
+        fillRow(pixels.data());
         for (std::size_t column = 0; column < width; ++column) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            putWord(&row[column * 2], static_cast<std::uint16_t>(state >> 8));
+            putWord(&row[column * 2], pixels[column]);
         }
         written = std::fwrite(row.data(), 1, row.size(), file.get()) == row.size();
     }
@@ -51,4 +49,17 @@ void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint
     }
     // Out of the page cache, so that the first read brings it in like any file read from disk.
     ::posix_fadvise(::fileno(file.get()), 0, 0, POSIX_FADV_DONTNEED);
+}
+
+void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,
+                     std::uint32_t seed) {
+    std::uint32_t state = seed | 1u;
+    writePicImage(fileName, width, height, [&state, width](std::uint16_t* row) {
+        for (std::size_t column = 0; column < width; ++column) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            row[column] = static_cast<std::uint16_t>(state >> 8);
+        }
+    });
 }

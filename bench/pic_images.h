@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // PIC spectrum images for the benchmarks: header as the reader expects it (data start 512,
@@ -13,3 +14,8 @@ void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint
 
 constexpr std::uint16_t kLargestWidth = 765;
 constexpr std::uint16_t kLargestHeight = 65535;
+
+// The same layout with rows that `fillRow` makes, one call per row, first row first: it gets
+// `width` pixels to fill. Written and dropped from the page cache like writeBenchImage.
+void writePicImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,
+                   const std::function<void(std::uint16_t* row)>& fillRow);

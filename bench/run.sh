@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release with the benchmarks, measures the program against its baselines and prints
 # one table (Markdown), each figure beside a baseline measured in the same run. Installs what
-# it needs through scripts/install-deps.sh bench. Takes about three minutes
+# it needs through scripts/install-deps.sh bench. Takes about six minutes
 # and about 250 MB in a temporary folder; no display is needed (it starts its own Xvfb).
 #
 #   SPEKTRUM_BENCH_BUILD   build folder (default: build-bench in the repository)
@@ -51,7 +51,7 @@ echo "Running the NumPy baseline ..." >&2
 "$python" bench/numpy_baseline.py "$data/largest/randlin1.pic" numpy/largest 7 >"$results/numpy.jsonl"
 "$python" bench/numpy_baseline.py "$data/small/randlin1.pic" numpy/small 51 >>"$results/numpy.jsonl"
 
-echo "Measuring the running program under Xvfb (about a minute and a half) ..." >&2
+echo "Measuring the running program under Xvfb (about three minutes) ..." >&2
 "$python" bench/desktop_measurements.py "$build" "$data" >"$results/desktop.jsonl"
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors," \

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CommandLineEvaluation.h"
 #include "Version.h"
 
 #include <algorithm>
@@ -38,12 +39,11 @@ CommandLine fault(std::string message) {
     return commandLine;
 }
 
-} // namespace
-
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseArguments(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    bool evaluate = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             commandLine.request = CommandLine::Request::ShowVersion;
             return commandLine;
+        } else if (argument == kEvaluateOption) {
+            evaluate = true;
         } else if (argument.starts_with("--")) {
             return fault("unbekannte Option \u201E" + argument + "\u201C");
         } else if (isOneOf(argument, kQtOptionsWithValue)) {
@@ -65,24 +67,46 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return fault("unbekannte Option \u201E" + argument + "\u201C");
         }
     }
-    if (operands.size() > 1) {
-        return fault("zu viele Argumente: \u201E" + operands[1] + "\u201C");
+    if (evaluate) {
+        commandLine.request = CommandLine::Request::Evaluate;
+        commandLine.spectra = std::move(operands);
+        return commandLine;
     }
-    if (!operands.empty()) {
+    if (operands.size() > 2) {
+        return fault("zu viele Argumente: \u201E" + operands[2] + "\u201C");
+    }
+    if (operands.size() == 2) {
+        commandLine.eastImage = operands[0];
+        commandLine.westImage = operands[1];
+    } else if (!operands.empty()) {
         commandLine.folder = operands.front();
     }
     return commandLine;
 }
 
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine commandLine = parseArguments(arguments);
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    commandLine.evaluation =
+        std::find(arguments.begin(), optionsEnd, kEvaluateOption) != optionsEnd;
+    return commandLine;
+}
+
 std::string HelpText() {
-    return "Aufruf: spektrum [OPTION] [ORDNER]\n"
+    return "Aufruf: spektrum [OPTION] [ORDNER | OST WEST]\n"
+           "        spektrum --auswerten [ORDNER | OST WEST]\n"
            "Wellenl\u00E4ngenmessung im Sonnenspektrum: liest die Spaltspektren\n"
            "randlin1.pic (Ostrand) und randlin2.pic (Westrand) und das Bild randlin.bmp\n"
            "aus dem Arbeitsordner.\n"
            "\n"
            "  ORDNER        in diesem Ordner starten statt im aktuellen\n"
+           "  OST WEST      mit diesen beiden Bildern (FITS, PNG, TIFF, PIC) des Ost- und\n"
+           "                des Westrands starten, statt randlin1.pic und randlin2.pic\n"
            "  -h, --help    diese Hilfe zeigen und beenden\n"
-           "  --version     die Versionsnummer zeigen und beenden\n"
+           "  --version     die Versionsnummer zeigen und beenden\n" +
+           CommandLineEvaluationHelp() +
            "\n"
            "Liegen im Arbeitsordner keine Spektren, bietet das Programm an, die Beispieldaten\n"
            "in einen Ordner des Benutzers zu kopieren.\n"
@@ -97,5 +121,5 @@ std::string VersionText() {
 }
 
 std::string UsageHint() {
-    return "Aufruf: spektrum [OPTION] [ORDNER]; mehr mit \u201Espektrum --help\u201C.\n";
+    return "Aufruf: spektrum [OPTION] [ORDNER | OST WEST]; mehr mit \u201Espektrum --help\u201C.\n";
 }

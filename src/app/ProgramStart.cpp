@@ -1,9 +1,13 @@
 #include "ProgramStart.h"
 
+#include "AutomaticEvaluationCommand.h"
 #include "Calibration.h"
+#include "ChosenSpectra.h"
 #include "CommandLine.h"
+#include "CommandLineEvaluation.h"
 #include "Evaluation.h"
 #include "MeasurementCommands.h"
+#include "OpenSpectraCommand.h"
 #include "SampleDataOffer.h"
 #include "Version.h"
 
@@ -33,7 +37,8 @@ namespace {
 
 constexpr int kStartupTextSize = 10;
 
-int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
+int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath,
+                const CommandLine& commandLine) {
     try {
         InitializeModules(executablePath);
         platform::setApplicationName(DrawingState.ProgramName);
@@ -42,6 +47,11 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::showError(platform::messageOf(std::current_exception()));
         platform::runEndSteps();
         return 1;
+    }
+    if (!commandLine.eastImage.empty()) {
+        // Files that cannot be used are shown as an error; the program starts without a choice.
+        platform::runHandler(
+            [&] { ChooseSpectraFromCommandLine(commandLine.eastImage, commandLine.westImage); });
     }
     return RunMessageLoop(*mainWindow, executablePath);
 }
@@ -56,8 +66,14 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     case CommandLine::Request::ShowVersion:
         std::cout << VersionText();
         return 0;
+    case CommandLine::Request::Evaluate:
+        return RunCommandLineEvaluation(commandLine.spectra, std::cout, std::cerr);
     case CommandLine::Request::Fault:
-        std::cerr << "spektrum: " << commandLine.fault << '\n' << UsageHint();
+        std::cerr << "spektrum: " << commandLine.fault << '\n';
+        // A script that evaluates gets its one line; a person also the way to the help.
+        if (!commandLine.evaluation) {
+            std::cerr << UsageHint();
+        }
         return kUsageExitCode;
     case CommandLine::Request::RunWindow:
         break;
@@ -65,8 +81,12 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     if (!commandLine.folder.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(commandLine.folder, error)) {
-            std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
-                      << "\u201C nicht gefunden\n";
+            if (std::filesystem::exists(commandLine.folder, error)) {
+                std::cerr << "spektrum: \u201E" << commandLine.folder << "\u201C ist kein Ordner\n";
+            } else {
+                std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
+                          << "\u201C nicht gefunden\n";
+            }
             return 1;
         }
         std::filesystem::current_path(commandLine.folder, error);
@@ -96,6 +116,8 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
     Messung = new TMessung(*mainWindow);
+    new TAutomatischeAuswertung(*mainWindow, *Messung);
+    InstallOpenSpectraCommand(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -106,15 +128,18 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
 int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath) {
     mainWindow.showMaximized();
     // Over the shown window, before the loop: the start-up text stays on screen behind it.
-    OfferSampleData(&mainWindow, executablePath);
+    // Images chosen on the command line need no sample data.
+    if (!ChosenSpectra) {
+        OfferSampleData(&mainWindow, executablePath);
+    }
     const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
 }
 
-int StartAndRunProgram(const std::string& executablePath) {
+int StartAndRunProgram(const std::string& executablePath, const CommandLine& commandLine) {
     std::unique_ptr<TGrundfenster> mainWindow;
-    const int exitCode = startAndRun(mainWindow, executablePath);
+    const int exitCode = startAndRun(mainWindow, executablePath, commandLine);
     // The dialog and the measurement menu go with the main window, which owns them.
     EingabeDialog = nullptr;
     Messung = nullptr;
@@ -123,7 +148,8 @@ int StartAndRunProgram(const std::string& executablePath) {
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
     // Decided before the application object, which needs a display.
-    if (const auto exitCode = answerWithoutWindow(ParseCommandLine({argv + 1, argv + argc}))) {
+    const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
+    if (const auto exitCode = answerWithoutWindow(commandLine)) {
         return *exitCode;
     }
     const platform::Application application(argc, argv);
@@ -137,5 +163,5 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
     });
     platform::installGermanKeyNames();
     platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
-    return StartAndRunProgram(executablePath);
+    return StartAndRunProgram(executablePath, commandLine);
 }

@@ -1,7 +1,10 @@
 #include "Application.h"
 
+#include "ApplicationStyle.h"
+
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -11,11 +14,21 @@ namespace {
 
 Application* liveApplication = nullptr;
 
+// A PNG read by Qt's own reader without detecting the format: detection loads every
+// image-format plugin installed, about 10 ms of the start-up.
+QPixmap readPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)) {
     liveApplication = this;
+    // The application object owns its style.
+    QApplication::setStyle(new ApplicationStyle);
 }
 
 Application::~Application() {
@@ -41,9 +54,12 @@ void installGermanKeyNames() {
 
 void setDesktopIdentity(const std::string& desktopFileName) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+    // Only the sizes a window manager shows for a window (title bar, task switcher): Qt sends every
+    // size of the icon to the X server, twice, and the window manager reads them all before it
+    // maps the window, so the larger theme sizes (in the icon theme for menus) would slow the start.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/spektrum-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48}) {
+        icon.addPixmap(readPng(QStringLiteral(":/icons/spektrum-%1.png").arg(size)));
     }
     QApplication::setWindowIcon(icon);
 }

@@ -1,18 +1,19 @@
 #include "FileProbe.h"
 
+#include "RegularFile.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 bool canOpenForReading(const std::string& fileName) {
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         return false;
     }
-    struct stat status {};
-    const bool isFile = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+    const bool isFile = isRegularFile(descriptor);
     ::close(descriptor);
     return isFile;
 }

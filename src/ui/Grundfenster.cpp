@@ -230,7 +230,6 @@ void TGrundfenster::OnPaint() {
 }
 
 void TGrundfenster::OnTimer() {
-    bool changed = false;
     if (DrawingState.Title != shownTitle_ || DrawingState.ProgramName != shownProgramName_) {
         shownTitle_ = DrawingState.Title;
         shownProgramName_ = DrawingState.ProgramName;
@@ -241,22 +240,18 @@ void TGrundfenster::OnTimer() {
         if (caption != caption_) {
             caption_ = std::move(caption);
             setWindowTitle(QString::fromStdString(caption_));
-            changed = true;
         }
     }
     if (panel2Text_ != DrawingState.StatusLeft) {
         panel2Text_ = DrawingState.StatusLeft;
         Panel2->setText(QString::fromStdString(panel2Text_));
-        changed = true;
     }
     if (panel3Text_ != DrawingState.StatusRight) {
         panel3Text_ = DrawingState.StatusRight;
         Panel3->setText(QString::fromStdString(panel3Text_));
-        changed = true;
     }
     if (Panel1->x() != 0) {
         Panel1->move(0, Panel1->y());
-        changed = true;
     }
     const MouseRecord seen{MouseX, MouseY, MouseButtons};
     if (HookActive) {
@@ -265,12 +260,14 @@ void TGrundfenster::OnTimer() {
     } else {
         mouseRecorder_.releaseHeld();
     }
-    // The hook has now seen this mouse record twice and changed nothing that is shown, so
-    // further ticks would change nothing either until an input, a command or a text changes.
+    // The hook has now seen this mouse record twice, and the second time it left every text as
+    // this tick has just shown it: further ticks would change nothing either until an input, a
+    // command or a text changes.
     const bool quiet =
-        !changed && lastTickMouse_ && *lastTickMouse_ == seen &&
+        lastTickMouse_ && *lastTickMouse_ == seen &&
         MouseRecord{MouseX, MouseY, MouseButtons} == seen && DrawingState.Title == shownTitle_ &&
-        DrawingState.StatusLeft == panel2Text_ && DrawingState.StatusRight == panel3Text_;
+        DrawingState.ProgramName == shownProgramName_ && DrawingState.StatusLeft == panel2Text_ &&
+        DrawingState.StatusRight == panel3Text_;
     lastTickMouse_ = seen;
     if (quiet && !resting_ && Timer->isActive()) {
         resting_ = true;

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"helpWinsOverFolder", {"ordner", "--help"}, Request::ShowHelp, ""},
         Call{"version", {"--version"}, Request::ShowVersion, ""},
         Call{"unknownOption", {"--farbe"}, Request::Fault, ""},
-        Call{"twoFolders", {"a", "b"}, Request::Fault, ""},
+        Call{"twoImages", {"ost.fits", "west.fits"}, Request::RunWindow, ""},
+        Call{"threeOperands", {"a", "b", "c"}, Request::Fault, ""},
         Call{"qtOptionWithValue",
              {"-platform", "offscreen", "ordner"},
              Request::RunWindow,
@@ -50,17 +51,42 @@ INSTANTIATE_TEST_SUITE_P(
              "ordner"},
         Call{"unknownShortOption", {"-v"}, Request::Fault, ""},
         Call{"folderThatLooksLikeAnOption", {"--", "--help"}, Request::RunWindow, "--help"},
-        Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"}),
+        Call{"dashIsAFolderName", {"-"}, Request::RunWindow, "-"},
+        Call{"evaluate", {"--auswerten"}, Request::Evaluate, ""},
+        Call{"evaluateWithAQtOption", {"-platform", "xcb", "--auswerten"}, Request::Evaluate, ""},
+        Call{"evaluateUnknownOption", {"--auswerten", "--schnell"}, Request::Fault, ""},
+        Call{"helpWinsOverEvaluate", {"--auswerten", "--help"}, Request::ShowHelp, ""}),
     [](const testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// The count is checked by the evaluation itself, which answers scripts in one line.
+TEST(CommandLineEvaluate, TakesItsOperandsAsTheSpectra) {
+    using Spectra = std::vector<std::string>;
+    EXPECT_EQ(ParseCommandLine({"--auswerten"}).spectra, Spectra{});
+    EXPECT_EQ(ParseCommandLine({"--auswerten", "messung"}).spectra, Spectra{"messung"});
+    EXPECT_EQ(ParseCommandLine({"ost.pic", "--auswerten", "west.pic"}).spectra,
+              (Spectra{"ost.pic", "west.pic"}));
+    EXPECT_EQ(ParseCommandLine({"--auswerten", "a", "b", "c"}).spectra, (Spectra{"a", "b", "c"}));
+    EXPECT_TRUE(ParseCommandLine({"--auswerten", "--schnell"}).evaluation);
+    EXPECT_FALSE(ParseCommandLine({"--", "--auswerten"}).evaluation);
+    EXPECT_EQ(ParseCommandLine({"--", "--auswerten"}).folder, "--auswerten");
+}
 
 TEST(CommandLineFault, NamesTheArgument) {
     EXPECT_NE(ParseCommandLine({"--farbe"}).fault.find("--farbe"), std::string::npos);
-    EXPECT_NE(ParseCommandLine({"a", "zweiter"}).fault.find("zweiter"), std::string::npos);
+    EXPECT_NE(ParseCommandLine({"a", "b", "dritter"}).fault.find("dritter"), std::string::npos);
+}
+
+TEST(CommandLineImages, TwoOperandsAreTheEastAndWestImages) {
+    const CommandLine commandLine = ParseCommandLine({"-platform", "xcb", "ost.fits", "west.png"});
+    EXPECT_EQ(commandLine.eastImage, "ost.fits");
+    EXPECT_EQ(commandLine.westImage, "west.png");
+    EXPECT_TRUE(commandLine.folder.empty());
 }
 
 TEST(CommandLineTexts, HelpListsEveryOptionInLinesOfATerminal) {
     const std::string help = HelpText();
-    for (const char* option : {"--help", "--version", "ORDNER"}) {
+    for (const char* option :
+         {"--help", "--version", "ORDNER", "--auswerten [ORDNER | OST WEST]"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     std::istringstream lines(help);

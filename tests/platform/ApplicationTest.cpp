@@ -1,21 +1,34 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DesktopIdentity, NamesTheDesktopEntryAndGivesTheIconAtTheThemeSizes) {
+bool imagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+TEST(DesktopIdentity, NamesTheDesktopEntryAndGivesTheIconAtTheWindowSizes) {
+    ASSERT_FALSE(imagePluginLoaded());
     platform::setDesktopIdentity("org.example.spektrum");
+    // Reading the icon's pictures loads none of Qt's image-format plugins (a slow start-up).
+    EXPECT_FALSE(imagePluginLoaded());
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.example.spektrum"));
     const QIcon icon = QApplication::windowIcon();
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_EQ(icon.availableSizes().size(), 3);
+    for (const int size : {16, 32, 48}) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         // A picture, not an empty square: the spectrum strip has colour in its middle.
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
         EXPECT_GT(qAlpha(image.pixel(size / 2, size / 2)), 0) << size;
+        // The very picture of the icon theme's size, as Qt's own reading gives it.
+        const QImage file(QStringLiteral(":/icons/spektrum-%1.png").arg(size));
+        EXPECT_EQ(image, QPixmap::fromImage(file).toImage()) << size;
     }
 }
 

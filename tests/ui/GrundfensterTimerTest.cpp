@@ -39,6 +39,15 @@ void countingHook() {
     DrawingState.StatusLeft = std::to_string(hookCalls);
 }
 
+// Shows the mouse column one application late, from a state of its own: its text settles only on
+// the second tick that sees a new record.
+void laggingHook() {
+    static int columnSeenBefore = 0;
+    ++hookCalls;
+    DrawingState.StatusLeft = " x = " + std::to_string(columnSeenBefore);
+    columnSeenBefore = MouseX;
+}
+
 void startProc() {
     DrawingState.StatusRight = " gestartet";
 }
@@ -145,6 +154,31 @@ class GrundfensterTimerTest : public QObject {
         QTRY_COMPARE(window->Panel2->text(), statusLeft);
         QTRY_COMPARE(window->Panel3->text(), statusRight);
         waitUntilResting();
+    }
+
+    // Ticks driven by hand, without the event loop: the hook sees a move, the next tick shows
+    // its text, and then the timer rests at once.
+    void aMoveIsShownAndTheTimerRestsOnTheSecondTick() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        waitUntilResting();
+        sendMouse(window->GrafikBMP, QEvent::MouseMove, {43, 50}, Qt::NoButton, Qt::NoButton);
+        hookCalls = 0;
+        window->OnTimer();
+        QVERIFY(!window->isTimerResting());
+        window->OnTimer();
+        QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 43 b = 0"));
+        QVERIFY(window->isTimerResting());
+        QCOMPARE(hookCalls, 2);
+    }
+
+    void aTextThatSettlesOnTheSecondTickIsShownBeforeResting() {
+        DrawingState.TimerProc = laggingHook;
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        sendMouse(window->GrafikBMP, QEvent::MouseMove, {44, 50}, Qt::NoButton, Qt::NoButton);
+        waitUntilResting();
+        QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 44"));
     }
 
     void aTapWhileRestingReachesTheHookAsPressThenRelease() {

@@ -1,0 +1,71 @@
+#include "AutomaticEvaluationCommand.h"
+
+#include "Evaluation.h"
+#include "MeasurementCommands.h"
+#include "SpectrumReader.h"
+
+#include "measure/AutomaticEvaluation.h"
+#include "platform/ErrorDisplay.h"
+#include "ui/Grundfenster.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <span>
+#include <string>
+
+namespace {
+
+std::span<const std::int32_t> evaluatedColumns(const Profile& profile) {
+    return std::span<const std::int32_t>(profile.data(), ImageWidth);
+}
+
+} // namespace
+
+TAutomatischeAuswertung::TAutomatischeAuswertung(TGrundfenster& window, TMessung& messung)
+    : QObject(&window), messung_(messung) {
+    AutomatischAuswerten =
+        new QAction(QStringLiteral("Automatisch auswerten"), messung.Messungmenu);
+    messung.Messungmenu->insertAction(messung.MessprotokollItem, AutomatischAuswerten);
+    connect(AutomatischAuswerten, &QAction::triggered, this, [this, &window] {
+        platform::runHandler([this] { AutomatischAuswertenClick(); });
+        window.wakeTimer();
+    });
+    connect(&window, &TGrundfenster::ticked, this, &TAutomatischeAuswertung::followEvaluation);
+    followEvaluation();
+}
+
+void TAutomatischeAuswertung::followEvaluation() {
+    AutomatischAuswerten->setEnabled(EvaluationDone);
+}
+
+void TAutomatischeAuswertung::AutomatischAuswertenClick() {
+    if (!EvaluationDone) {
+        return;
+    }
+    const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
+        evaluatedColumns(Profile1), evaluatedColumns(Profile2), "randlin1.pic", "randlin2.pic");
+    if (!evaluation.ok()) {
+        messung_.report(evaluation.failure);
+        return;
+    }
+    for (const measure::MeasuredLine& row : evaluation.rows) {
+        messung_.addRow(row);
+    }
+    std::string notes;
+    const auto note = [&notes](const std::string& sentence) {
+        notes += notes.empty() ? sentence : " " + sentence;
+    };
+    if (evaluation.eastMirrored) {
+        note(measure::mirroredMessage("randlin1.pic"));
+    }
+    if (evaluation.westMirrored) {
+        note(measure::mirroredMessage("randlin2.pic"));
+    }
+    for (const std::string& skipped : evaluation.skippedLines) {
+        note(skipped);
+    }
+    if (!notes.empty()) {
+        messung_.report(notes);
+    }
+}

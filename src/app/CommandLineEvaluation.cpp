@@ -1,0 +1,137 @@
+#include "CommandLineEvaluation.h"
+
+#include "SpectrumReader.h"
+
+#include "kernel/Primitives.h"
+#include "measure/AutomaticEvaluation.h"
+#include "measure/TableText.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+const std::string kEastFileName = "randlin1.pic";
+const std::string kWestFileName = "randlin2.pic";
+
+// What the caller gave that cannot be evaluated; its text is the German line for the user.
+class BadInput : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SpectrumFiles {
+    std::string east;
+    std::string west;
+};
+
+std::string inFolder(const std::string& folder, const std::string& fileName) {
+    return (std::filesystem::path(folder) / fileName).string();
+}
+
+SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
+    switch (operands.size()) {
+    case 0:
+        return {kEastFileName, kWestFileName};
+    case 1: {
+        std::error_code error;
+        if (!std::filesystem::is_directory(operands[0], error)) {
+            throw BadInput("Der Ordner " + platform::quoted(operands[0]) + " ist nicht zu finden.");
+        }
+        return {inFolder(operands[0], kEastFileName), inFolder(operands[0], kWestFileName)};
+    }
+    case 2:
+        return {operands[0], operands[1]};
+    default:
+        throw BadInput("Zu viele Argumente: " + std::string(kEvaluateOption) +
+                       " nimmt einen Ordner oder zwei Dateien (Ostrand, Westrand).");
+    }
+}
+
+struct ReadProfile {
+    Profile profile{};
+    std::size_t width = 0;
+
+    std::span<const std::int32_t> columns() const { return {profile.data(), width}; }
+};
+
+ReadProfile readProfile(const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) {
+        throw BadInput("Das Bild " + platform::quoted(fileName) + " ist nicht zu finden.");
+    }
+    if (!FileAvailable(fileName)) {
+        throw BadInput("Das Bild " + platform::quoted(fileName) + " l\u00E4sst sich nicht lesen.");
+    }
+    ReadProfile read;
+    try {
+        ReadSpectrum(fileName, read.profile);
+    } catch (const platform::Error& refused) {
+        throw BadInput(refused.what());
+    }
+    read.width = ImageWidth;
+    return read;
+}
+
+// A message on one line, whatever the text it comes from holds.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+} // namespace
+
+int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
+                             std::ostream& err) {
+    std::ostringstream notes;
+    std::string table;
+    try {
+        const SpectrumFiles files = spectrumFiles(spectra);
+        const ReadProfile east = readProfile(files.east);
+        const ReadProfile west = readProfile(files.west);
+        const measure::AutomaticEvaluation evaluation =
+            measure::evaluateAutomatically(east.columns(), west.columns(), files.east, files.west);
+        if (!evaluation.ok()) {
+            throw BadInput(evaluation.failure);
+        }
+        table = measure::logTable(evaluation.rows, measure::Separator::Comma);
+        if (evaluation.eastMirrored) {
+            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.east) << '\n';
+        }
+        if (evaluation.westMirrored) {
+            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.west) << '\n';
+        }
+        for (const std::string& skipped : evaluation.skippedLines) {
+            notes << "spektrum: Hinweis: " << oneLine(skipped) << '\n';
+        }
+    } catch (const BadInput& bad) {
+        err << "spektrum: " << oneLine(bad.what()) << '\n';
+        return kBadInputExitCode;
+    } catch (const std::exception& failure) {
+        err << "spektrum: " << oneLine(failure.what()) << '\n';
+        return kOtherFailureExitCode;
+    }
+    out << table << std::flush;
+    if (!out) {
+        err << "spektrum: Die Ergebnisse lassen sich nicht ausgeben.\n";
+        return kOtherFailureExitCode;
+    }
+    err << notes.str();
+    return 0;
+}
+
+std::string CommandLineEvaluationHelp() {
+    return "  --auswerten [ORDNER | OST WEST]\n"
+           "                die beiden Spektren ohne Fenster automatisch auswerten und die\n"
+           "                Ergebnisse als CSV ausgeben: randlin1.pic (Ostrand) und\n"
+           "                randlin2.pic (Westrand) im aktuellen Ordner, im ORDNER oder die\n"
+           "                beiden Dateien OST und WEST. Ende mit 0, bei falscher Eingabe 2,\n"
+           "                bei anderen Fehlern 1.\n";
+}

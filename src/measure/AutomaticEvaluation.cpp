@@ -1,0 +1,106 @@
+#include "AutomaticEvaluation.h"
+
+#include "LineIdentification.h"
+#include "SolarConstants.h"
+
+#include <array>
+#include <optional>
+
+namespace measure {
+
+namespace {
+
+// One limb's lines, fitted near where the identification put them.
+struct LimbFits {
+    SpectrumScale scale;
+    std::array<Outcome<LineFit>, 2> iron = {Failure{}, Failure{}};
+    bool mirrored = false;
+};
+
+std::string spectrumFailure(const std::string& spectrumName, const Failure& failure) {
+    Failure unnamed = failure;
+    unnamed.limb = Limb::None;
+    return "Im Spektrum \u201E" + spectrumName + "\u201C: " + germanMessage(unnamed);
+}
+
+// Fills `fits` or returns the German reason why the spectrum cannot be evaluated.
+std::optional<std::string> fitLimb(std::span<const std::int32_t> profile,
+                                   const std::string& spectrumName, LimbFits& fits) {
+    const LineIdentification identification = identifyLines(profile);
+    if (!identification.lines) {
+        return identificationMessage(spectrumName, identification.failure);
+    }
+    const IdentifiedLines& lines = *identification.lines;
+    const Outcome<LineFit> oxygen1 = fitLineNear(profile, lines.oxygen1Column);
+    const Outcome<LineFit> oxygen2 = fitLineNear(profile, lines.oxygen2Column);
+    for (const Outcome<LineFit>* oxygen : {&oxygen1, &oxygen2}) {
+        if (!oxygen->ok()) {
+            return spectrumFailure(spectrumName, oxygen->failure());
+        }
+    }
+    // Built here rather than by calibrateOnOxygenLines, which takes the left line as the
+    // shorter wavelength: in a mirrored spectrum it is the right one.
+    fits.scale = SpectrumScale{oxygen1.value(), oxygen2.value()};
+    for (std::size_t iron = 0; iron < fits.iron.size(); ++iron) {
+        fits.iron[iron] = fitLineNear(profile, lines.ironColumns[iron]);
+    }
+    fits.mirrored = lines.mirrored();
+    return std::nullopt;
+}
+
+std::string skippedLine(std::string_view lineName, const std::string& spectrumName,
+                        const Failure& failure) {
+    return std::string(lineName) + " nicht gemessen: " + spectrumFailure(spectrumName, failure);
+}
+
+} // namespace
+
+AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProfile,
+                                          std::span<const std::int32_t> westProfile,
+                                          const std::string& eastName,
+                                          const std::string& westName) {
+    AutomaticEvaluation evaluation;
+    LimbFits east;
+    LimbFits west;
+    if (const auto failure = fitLimb(eastProfile, eastName, east)) {
+        evaluation.failure = *failure;
+        return evaluation;
+    }
+    if (const auto failure = fitLimb(westProfile, westName, west)) {
+        evaluation.failure = *failure;
+        return evaluation;
+    }
+    for (std::size_t line = 0; line < kIronLines.size(); ++line) {
+        const Outcome<LineFit>& eastFit = east.iron[line];
+        const Outcome<LineFit>& westFit = west.iron[line];
+        if (!eastFit) {
+            evaluation.skippedLines.push_back(
+                skippedLine(kIronLines[line].name, eastName, eastFit.failure()));
+        } else if (!westFit) {
+            evaluation.skippedLines.push_back(
+                skippedLine(kIronLines[line].name, westName, westFit.failure()));
+        } else {
+            evaluation.rows.push_back(
+                combineLimbs(eastFit.value(), westFit.value(), east.scale, west.scale));
+        }
+    }
+    if (evaluation.rows.empty()) {
+        evaluation.failure =
+            "Keine der beiden Fe-Linien l\u00E4sst sich messen. " + evaluation.skippedLines.front();
+        evaluation.skippedLines.clear();
+        return evaluation;
+    }
+    evaluation.eastScale = east.scale;
+    evaluation.westScale = west.scale;
+    evaluation.eastMirrored = east.mirrored;
+    evaluation.westMirrored = west.mirrored;
+    return evaluation;
+}
+
+std::string mirroredMessage(const std::string& spectrumName) {
+    return "Im Spektrum \u201E" + spectrumName +
+           "\u201C ist die Wellenl\u00E4ngenachse gespiegelt: die Wellenl\u00E4nge nimmt nach "
+           "rechts ab.";
+}
+
+} // namespace measure

@@ -1,0 +1,207 @@
+#include "EvaluationProcess.h"
+#include "PicFile.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
+
+#include "SampleData.h"
+
+#include "app/AutomaticEvaluationCommand.h"
+#include "app/Calibration.h"
+#include "app/Evaluation.h"
+#include "app/Measurement.h"
+#include "app/MeasurementCommands.h"
+#include "app/Messprotokoll.h"
+#include "kernel/DrawingState.h"
+#include "ui/Fenster.h"
+#include "ui/Grundfenster.h"
+#include "ui/ImageControl.h"
+#include "ui/InfoPaintBox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+// "Messung → Automatisch auswerten" in the real window after Ctrl+R, chosen with the mouse from
+// the menu, on sample data written for each test.
+class AutomaticEvaluationWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ScratchFolder> folder;
+    std::filesystem::path previousFolder;
+    std::unique_ptr<TGrundfenster> window;
+    TAutomatischeAuswertung* command = nullptr;
+
+    void tick() { window->OnTimer(); }
+
+    void click(int x) {
+        QTest::mousePress(window->GrafikBMP, Qt::LeftButton, {}, {x, 10});
+        tick();
+        QTest::mouseRelease(window->GrafikBMP, Qt::LeftButton, {}, {x, 10});
+        tick();
+    }
+
+    void start() {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+    }
+
+    // Opens "Messung" on the menu bar and clicks the command, as a user does.
+    void chooseAutomatischAuswerten() {
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(Messung->Messungmenu->menuAction()).center());
+        QTRY_VERIFY(Messung->Messungmenu->isVisible());
+        QTest::mouseClick(
+            Messung->Messungmenu, Qt::LeftButton, {},
+            Messung->Messungmenu->actionGeometry(command->AutomatischAuswerten).center());
+        QTRY_VERIFY(!Messung->Messungmenu->isVisible());
+        tick();
+    }
+
+    static double meanSpeed() {
+        const auto mean = MeasuredLines.mean();
+        return mean ? mean->speedKmPerS : NAN;
+    }
+
+  private Q_SLOTS:
+    void init() {
+        folder = std::make_unique<ScratchFolder>();
+        sample::writeSampleData(folder->path());
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder->path());
+
+        ResetEvaluation();
+        MeasuredLines.clear();
+        window = openTestWindow("/opt/kurs/spektrum");
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        Messung = new TMessung(*window);
+        command = new TAutomatischeAuswertung(*window, *Messung);
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.StartProc = StartEvaluation;
+        DrawingState.TimerProc = TrackMouse;
+    }
+
+    void cleanup() {
+        window.reset();
+        Grundfenster = nullptr;
+        Messung = nullptr;
+        command = nullptr;
+        std::filesystem::current_path(previousFolder);
+        folder.reset();
+        ResetEvaluation();
+        MeasuredLines.clear();
+    }
+
+    void standsAfterLinieMessenAndWaitsForAStart() {
+        const QList<QAction*> actions = Messung->Messungmenu->actions();
+        QCOMPARE(actions.indexOf(command->AutomatischAuswerten),
+                 actions.indexOf(Messung->LinieMessen) + 1);
+        tick();
+        QVERIFY(!command->AutomatischAuswerten->isEnabled());
+        start();
+        QVERIFY(command->AutomatischAuswerten->isEnabled());
+    }
+
+    // The same rows as the two O2 clicks and Strg+M on each Fe line give, and the user's
+    // calibration in the middle of its first click stays where it is.
+    void fillsTheLogAsTwoMeasurementsWouldAndLeavesTheClicksAlone() {
+        start();
+        click(sample::kReferenceColumn);
+        QCOMPARE(window->Panel3->text(), QStringLiteral(" nun die 2. O-Linie anklicken !"));
+
+        chooseAutomatischAuswerten();
+
+        QCOMPARE(window->Panel3->text(), QStringLiteral(" nun die 2. O-Linie anklicken !"));
+        QVERIFY(FirstLineSet);
+        QVERIFY(!Calibrated);
+        QCOMPARE(LineX1, sample::kReferenceColumn);
+        QCOMPARE(window->windowTitle(), QStringLiteral("spektrum: Eichung des Spektrums"));
+        const std::vector<measure::MeasuredLine> automatic = MeasuredLines.rows();
+        QCOMPARE(automatic.size(), std::size_t{2});
+        QCOMPARE(automatic[0].name, std::string("Fe I 630.1501"));
+        QCOMPARE(automatic[1].name, std::string("Fe I 630.2494"));
+        QVERIFY(std::abs(meanSpeed() - 2.0) < 0.02);
+        TMessprotokoll& protokoll = Messung->protokoll();
+        QVERIFY(protokoll.isVisible());
+        QCOMPARE(protokoll.Tabelle->rowCount(), 2);
+        QCOMPARE(protokoll.Meldung->text(), QString());
+
+        click(sample::kReferenceColumn + 150);
+        QVERIFY(Calibrated);
+        for (const sample::StatedLine& stated : sample::statedLineColumns()) {
+            if (stated.fileName == "randlin1.pic" && stated.line.starts_with("Fe")) {
+                QVERIFY(MeasureLineAt(static_cast<int>(std::lround(stated.column))).ok());
+            }
+        }
+        const std::vector<measure::MeasuredLine>& all = MeasuredLines.rows();
+        QCOMPARE(all.size(), std::size_t{4});
+        for (std::size_t line = 0; line < 2; ++line) {
+            QCOMPARE(all[line + 2].name, automatic[line].name);
+            QVERIFY(std::abs(all[line + 2].eastWavelengthNm - automatic[line].eastWavelengthNm) <
+                    1e-6);
+            QVERIFY(std::abs(all[line + 2].westWavelengthNm - automatic[line].westWavelengthNm) <
+                    1e-6);
+            QVERIFY(std::abs(all[line + 2].speedKmPerS - automatic[line].speedKmPerS) < 1e-3);
+        }
+    }
+
+    void reportsInTheLog_data() {
+        QTest::addColumn<bool>("westMirrored");
+        QTest::addColumn<bool>("westLineless");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("mirrored west spectrum")
+            << true << false << 2
+            << QStringLiteral("Im Spektrum \u201Erandlin2.pic\u201C ist die "
+                              "Wellenl\u00E4ngenachse gespiegelt");
+        QTest::newRow("no lines in the west spectrum")
+            << false << true << 0
+            << QStringLiteral("Im Spektrum \u201Erandlin2.pic\u201C lassen sich die vier Linien "
+                              "nicht sicher zuordnen");
+    }
+
+    void reportsInTheLog() {
+        QFETCH(bool, westMirrored);
+        QFETCH(bool, westLineless);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        if (westMirrored) {
+            mirrorPicFile(folder->path() / "randlin2.pic");
+        }
+        if (westLineless) {
+            // A gentle slope: the run plots it, but there is no line to find.
+            std::vector<std::uint16_t> slope(600);
+            for (std::size_t column = 0; column < slope.size(); ++column) {
+                slope[column] = static_cast<std::uint16_t>(20000 + column);
+            }
+            writeFile(folder->file("randlin2.pic"), picBytes(uniformColumns(slope, 30)));
+        }
+        start();
+
+        chooseAutomatischAuswerten();
+
+        QCOMPARE(static_cast<int>(MeasuredLines.rows().size()), rows);
+        TMessprotokoll& protokoll = Messung->protokoll();
+        QVERIFY(protokoll.isVisible());
+        QVERIFY2(protokoll.Meldung->text().startsWith(message),
+                 qPrintable(protokoll.Meldung->text()));
+        if (rows > 0) {
+            QVERIFY(std::abs(meanSpeed() - 2.0) < 0.02);
+        }
+        QCOMPARE(window->Panel3->text(),
+                 QStringLiteral(" mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"));
+    }
+};
+
+QTEST_MAIN(AutomaticEvaluationWindowTest)
+#include "AutomaticEvaluationWindowTest.moc"

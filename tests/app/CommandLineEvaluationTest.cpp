@@ -1,0 +1,231 @@
+#include "EvaluationProcess.h"
+#include "PicFile.h"
+#include "support/TestFiles.h"
+
+#include "SampleData.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHeader =
+    "line,rest_nm,east_nm,east_sigma_nm,west_nm,west_sigma_nm,delta_nm,v_km_s,v_sigma_km_s";
+
+// The sample data in a folder of their own, written once for all tests.
+class CommandLineEvaluation : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new ScratchFolder;
+        sample::writeSampleData(folder_->path());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static const std::filesystem::path& sampleFolder() { return folder_->path(); }
+    static std::string sampleFile(const std::string& name) { return folder_->file(name); }
+
+  private:
+    static inline ScratchFolder* folder_ = nullptr;
+};
+
+double number(const std::string& field) {
+    std::size_t used = 0;
+    const double value = std::stod(field, &used);
+    EXPECT_EQ(used, field.size()) << field;
+    return value;
+}
+
+TEST_F(CommandLineEvaluation, PrintsTheLogTableOfBothIronLines) {
+    const ProcessResult result = runSpektrum({"--auswerten"}, sampleFolder());
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> records = csvRecords(result.out);
+    ASSERT_EQ(records.size(), 5u) << result.out;
+    EXPECT_EQ(records[0], kHeader);
+    const char* const ironLines[] = {"Fe I 630.1501", "Fe I 630.2494"};
+    for (std::size_t row = 0; row < 2; ++row) {
+        const std::vector<std::string> fields = csvFields(records[row + 1]);
+        ASSERT_EQ(fields.size(), 9u) << records[row + 1];
+        EXPECT_EQ(fields[0], ironLines[row]);
+        for (std::size_t field = 1; field < fields.size(); ++field) {
+            number(fields[field]);
+        }
+        EXPECT_NEAR(number(fields[7]), 2.0, 0.05) << records[row + 1];
+    }
+    const std::vector<std::string> mean = csvFields(records[3]);
+    const std::vector<std::string> sidereal = csvFields(records[4]);
+    ASSERT_EQ(mean.size(), 9u);
+    ASSERT_EQ(sidereal.size(), 9u);
+    EXPECT_EQ(mean[0], "mean");
+    EXPECT_EQ(sidereal[0], "sidereal");
+    for (std::size_t field = 1; field < 7; ++field) {
+        EXPECT_EQ(mean[field], "");
+        EXPECT_EQ(sidereal[field], "");
+    }
+    EXPECT_NEAR(number(mean[7]), 2.0, 0.02);
+    EXPECT_GT(number(mean[8]), 0.0);
+    EXPECT_NEAR(number(sidereal[7]) - number(mean[7]), 0.139, 0.001);
+}
+
+TEST_F(CommandLineEvaluation, ReadsAFolderOrTwoFilesEastFirst) {
+    const std::string inCurrentFolder = runSpektrum({"--auswerten"}, sampleFolder()).out;
+    ASSERT_FALSE(inCurrentFolder.empty());
+    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
+
+    const ProcessResult folder = runSpektrum({"--auswerten", sampleFolder().string()}, elsewhere);
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    EXPECT_EQ(folder.out, inCurrentFolder);
+
+    const ProcessResult files = runSpektrum(
+        {"--auswerten", sampleFile("randlin1.pic"), sampleFile("randlin2.pic")}, elsewhere);
+    EXPECT_EQ(files.exitCode, 0) << files.err;
+    EXPECT_EQ(files.out, inCurrentFolder);
+
+    // East and west exchanged: the limbs' speeds change sign.
+    const ProcessResult exchanged = runSpektrum(
+        {"--auswerten", sampleFile("randlin2.pic"), sampleFile("randlin1.pic")}, elsewhere);
+    ASSERT_EQ(exchanged.exitCode, 0) << exchanged.err;
+    const std::vector<std::string> records = csvRecords(exchanged.out);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_NEAR(number(csvFields(records[3])[7]), -2.0, 0.02);
+}
+
+TEST_F(CommandLineEvaluation, SaysOnStandardErrorWhenASpectrumIsMirrored) {
+    const ScratchFolder folder;
+    sample::writeSampleData(folder.path());
+    mirrorPicFile(folder.path() / "randlin2.pic");
+
+    const ProcessResult result = runSpektrum({"--auswerten"}, folder.path());
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("randlin2.pic"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("gespiegelt"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("randlin1.pic"), std::string::npos) << result.err;
+    const std::vector<std::string> records = csvRecords(result.out);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_NEAR(number(csvFields(records[3])[7]), 2.0, 0.03);
+}
+
+struct FailingCall {
+    const char* name;
+    // Files written into the working folder before the call; "sample" for the sample data.
+    std::vector<std::pair<std::string, std::string>> files;
+    bool sampleData = false;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* errPart;
+};
+
+void PrintTo(const FailingCall& call, std::ostream* out) {
+    *out << call.name;
+}
+
+std::string flatImage(std::uint16_t width) {
+    return picBytes(uniformColumns(std::vector<std::uint16_t>(width, 20000), 20));
+}
+
+class CommandLineEvaluationFails : public testing::TestWithParam<FailingCall> {};
+
+TEST_P(CommandLineEvaluationFails, WritesOneGermanLineAndNothingElse) {
+    const FailingCall& call = GetParam();
+    const ScratchFolder folder;
+    if (call.sampleData) {
+        sample::writeSampleData(folder.path());
+    }
+    for (const auto& [name, bytes] : call.files) {
+        writeFile(folder.file(name), bytes);
+    }
+
+    const ProcessResult result = runSpektrum(call.arguments, folder.path());
+
+    EXPECT_EQ(result.exitCode, call.exitCode);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_TRUE(result.err.starts_with("spektrum: ")) << result.err;
+    EXPECT_NE(result.err.find(call.errPart), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineEvaluationFails,
+    testing::Values(
+        FailingCall{"NoSpectraInFolder",
+                    {},
+                    false,
+                    {"--auswerten"},
+                    2,
+                    "\u201Erandlin1.pic\u201C ist nicht zu finden"},
+        FailingCall{"WestSpectrumMissing",
+                    {},
+                    false,
+                    {"--auswerten", "ost.pic", "west.pic"},
+                    2,
+                    "\u201Eost.pic\u201C ist nicht zu finden"},
+        FailingCall{"FolderMissing",
+                    {},
+                    false,
+                    {"--auswerten", "kein-ordner"},
+                    2,
+                    "Der Ordner \u201Ekein-ordner\u201C"},
+        FailingCall{
+            "TooManyArguments", {}, true, {"--auswerten", "a", "b", "c"}, 2, "Zu viele Argumente"},
+        FailingCall{"UnknownOption",
+                    {},
+                    true,
+                    {"--auswerten", "--schnell"},
+                    2,
+                    "unbekannte Option \u201E--schnell\u201C"},
+        FailingCall{"FolderGivenForAFile",
+                    {},
+                    true,
+                    {"--auswerten", ".", "randlin2.pic"},
+                    2,
+                    "\u201E.\u201C l\u00E4sst sich nicht lesen"},
+        FailingCall{"ImageTooWide",
+                    {{"randlin1.pic", flatImage(800)}},
+                    true,
+                    {"--auswerten"},
+                    2,
+                    "800 Spalten"},
+        FailingCall{"ImageCutShort",
+                    {{"randlin2.pic", flatImage(600).substr(0, 1000)}},
+                    true,
+                    {"--auswerten"},
+                    2,
+                    "Lesefehler"},
+        FailingCall{"NoLinesToFind",
+                    {{"randlin2.pic", flatImage(600)}},
+                    true,
+                    {"--auswerten"},
+                    2,
+                    "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"}),
+    [](const testing::TestParamInfo<FailingCall>& info) { return info.param.name; });
+
+TEST_F(CommandLineEvaluation, EndsWithOneWhenTheResultCannotBeWritten) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(sampleFolder().string()));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QString::fromLatin1(SPEKTRUM_EXECUTABLE), {QStringLiteral("--auswerten")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("lassen sich nicht ausgeben"), std::string::npos) << err;
+}
+
+TEST_F(CommandLineEvaluation, HelpListsTheOption) {
+    const ProcessResult result = runSpektrum({"--help"}, sampleFolder());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("--auswerten [ORDNER | OST WEST]"), std::string::npos) << result.out;
+}
+
+} // namespace

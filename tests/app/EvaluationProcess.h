@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The program run as a process for its command-line evaluation, as a script runs it: with no
+// display at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM in its environment).
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `spektrum ARGUMENTS` in `workingFolder` and waits for its end.
+ProcessResult runSpektrum(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& workingFolder);
+
+// One CSV record split at its commas.
+std::vector<std::string> csvFields(const std::string& record);
+// The records of a CSV text, one per line.
+std::vector<std::string> csvRecords(const std::string& text);
+
+// Turns a PIC file around in place, every row read from right to left: the spectrum then runs
+// from red to blue.
+void mirrorPicFile(const std::filesystem::path& fileName);
