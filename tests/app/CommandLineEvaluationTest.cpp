@@ -207,7 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"--auswerten"},
                     2,
-                    "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"}),
+                    "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"},
+        // The window needs a display; without one, one line instead of Qt's abort.
+        FailingCall{"WindowWithoutDisplay", {}, true, {}, 1, "Keine grafische Anzeige"},
+        FailingCall{"WindowOnTwoFilesWithoutDisplay",
+                    {},
+                    true,
+                    {"randlin1.pic", "randlin2.pic"},
+                    1,
+                    "Keine grafische Anzeige"}),
     [](const testing::TestParamInfo<FailingCall>& info) { return info.param.name; });
 
 TEST_F(CommandLineEvaluation, EndsWithOneWhenTheResultCannotBeWritten) {
