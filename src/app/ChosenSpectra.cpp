@@ -46,17 +46,18 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice) {
     });
 }
 
-void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
-    SpectrumChoice choice;
-    asProgramError([&] {
-        for (auto [chosen, path] :
-             {std::pair{&choice.east, &eastPath}, {&choice.west, &westPath}}) {
-            chosen->path = *path;
-            const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(*path);
-            chosen->settings = formats::WholeImageSettings(*image, false, MaxColumns);
-        }
+ChosenSpectrum WholeImageChoice(const std::string& path) {
+    return asProgramError([&] {
+        ChosenSpectrum chosen;
+        chosen.path = path;
+        const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(path);
+        chosen.settings = formats::WholeImageSettings(*image, false, MaxColumns);
+        return chosen;
     });
-    ShowChoiceNotes(ChooseSpectra(choice));
+}
+
+void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
+    ShowChoiceNotes(ChooseSpectra({WholeImageChoice(eastPath), WholeImageChoice(westPath)}));
 }
 
 void ShowChoiceNotes(const ChoiceNotes& notes) {

@@ -1,4 +1,5 @@
 #include "EvaluationProcess.h"
+#include "ImageFiles.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -97,6 +101,48 @@ TEST_F(CommandLineEvaluation, ReadsAFolderOrTwoFilesEastFirst) {
     const std::vector<std::string> records = csvRecords(exchanged.out);
     ASSERT_EQ(records.size(), 5u);
     EXPECT_NEAR(number(csvFields(records[3])[7]), -2.0, 0.02);
+}
+
+struct PicSamples {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> samples;
+};
+
+// The pixels of a PIC file as its header lays them out: the start of the data at byte 2,
+// width and height at byte 68, little-endian words.
+PicSamples readPicSamples(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                          static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    };
+    PicSamples pic{word(68), word(70), {}};
+    const std::size_t start = 2 * (word(2) / 2U);
+    for (std::size_t index = 0; index < static_cast<std::size_t>(pic.width * pic.height); ++index) {
+        pic.samples.push_back(word(start + 2 * index));
+    }
+    return pic;
+}
+
+// `spektrum --auswerten OST WEST` takes the formats that `spektrum OST WEST` takes.
+TEST_F(CommandLineEvaluation, TwoFilesInOtherFormatsGiveWhatTheSamePixelsAsPicGive) {
+    const ScratchFolder folder;
+    const PicSamples east = readPicSamples(sampleFile("randlin1.pic"));
+    const PicSamples west = readPicSamples(sampleFile("randlin2.pic"));
+    FitsFile camera;
+    camera.bzero = 32768;
+    camera.axes = {east.width, east.height};
+    writeFits(folder.file("ost.fits"), camera,
+              std::vector<double>(east.samples.begin(), east.samples.end()));
+    writeGrey16(folder.file("west.png"), "PNG", west.width, west.height, west.samples);
+
+    const ProcessResult fromPic = runSpektrum({"--auswerten"}, sampleFolder());
+    const ProcessResult fromOthers =
+        runSpektrum({"--auswerten", "ost.fits", "west.png"}, folder.path());
+    EXPECT_EQ(fromOthers.exitCode, 0) << fromOthers.err;
+    EXPECT_EQ(fromOthers.out, fromPic.out);
 }
 
 TEST_F(CommandLineEvaluation, SaysOnStandardErrorWhenASpectrumIsMirrored) {
