@@ -117,12 +117,12 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
 }
 
 void Evaluate() {
+    // Until both images are read and drawn, the profiles may be an earlier run's.
+    unreadSpectra = kRunCutShort;
     DrawBitmapFile("randlin.bmp", 0, 0);
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
-    // Until both images are read and drawn, the profiles may be an earlier run's.
-    unreadSpectra = kRunCutShort;
     std::string missingImages;
     if (ChosenSpectra) {
         readChosenSpectra(*ChosenSpectra);
