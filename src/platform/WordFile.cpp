@@ -105,7 +105,9 @@ void installBusErrorHandler() {
 } // namespace
 
 WordFile::WordFile(const std::string& fileName) : fileName_(fileName) {
-    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe put in the file's place after a probe must not hold the reader: without a
+    // writer, its reads then fail at once.
+    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor_ < 0) {
         throw InOutError("Die Datei " + quoted(fileName) + " kann nicht ge\u00F6ffnet werden.");
     }

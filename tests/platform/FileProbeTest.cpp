@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,6 +35,13 @@ TEST_F(FileProbe, MissingFileCannotBeOpenedAndIsNotCreated) {
 TEST_F(FileProbe, FolderIsNotAFile) {
     fs::create_directory(folder.file("ordner"));
     EXPECT_FALSE(platform::canOpenForReading(folder.file("ordner")));
+}
+
+// Opening a pipe that nobody writes to would wait for ever.
+TEST_F(FileProbe, NamedPipeIsNotAFileAndDoesNotHoldTheProbe) {
+    const std::string fileName = folder.file("randlin1.pic");
+    ASSERT_EQ(::mkfifo(fileName.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::canOpenForReading(fileName));
 }
 
 TEST_F(FileProbe, ReadOnlyFileCanBeOpenedAndStaysUnchanged) {
