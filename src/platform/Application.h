@@ -8,7 +8,8 @@ class QApplication;
 namespace platform {
 
 // The one application object of the process, made before any window and kept until the
-// program ends. `argc` must outlive it.
+// program ends. `argc` must outlive it. The C library formats numbers with a decimal point
+// whatever the user's locale (LC_NUMERIC stays "C").
 class Application {
   public:
     Application(int& argc, char** argv);
