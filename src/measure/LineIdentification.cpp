@@ -239,8 +239,11 @@ LineIdentification identifyLines(std::span<const std::int32_t> profile) {
     }
     const std::vector<Minimum> minima = clearMinima(profile);
     if (minima.size() < 4) {
-        return failed("nur " + std::to_string(minima.size()) +
-                      " deutliche Minima heben sich vom Rauschen ab, gebraucht werden vier.");
+        const std::string found = minima.empty()       ? "kein deutliches Minimum hebt"
+                                  : minima.size() == 1 ? "nur ein deutliches Minimum hebt"
+                                                       : "nur " + std::to_string(minima.size()) +
+                                                             " deutliche Minima heben";
+        return failed(found + " sich vom Rauschen ab, gebraucht werden vier.");
     }
     std::vector<Match> matches;
     for (std::size_t oxygen1 = 0; oxygen1 < minima.size(); ++oxygen1) {

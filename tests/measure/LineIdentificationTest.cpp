@@ -187,7 +187,7 @@ TEST_P(LineIdentificationFails, FillsNothingAndSaysWhyInGerman) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LineIdentificationFails,
     testing::Values(
-        FailingCase{"FlatProfile", withLines({}), "deutliche Minima"},
+        FailingCase{"FlatProfile", withLines({}), "kein deutliches Minimum hebt sich"},
         FailingCase{"IronLinesOnly", withLines({kFourLines[0], kFourLines[2]}), "deutliche Minima"},
         FailingCase{"OneOxygenLineMissing",
                     withLines({kFourLines[0], kFourLines[1], kFourLines[2], kWeakerLines[4]}),
