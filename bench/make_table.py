@@ -36,7 +36,10 @@ def load(folder):
                     figures[name] = min(time_ms, figures.get(name, time_ms))
     for name, runs in paired.items():
         figures[name] = {key: statistics.median(run[key] for run in runs)
-                         for key in ("figure_ms", "baseline_ms", "ratio")}
+                         for key in ("figure_ms", "baseline_ms", "ratio", "threads")
+                         if key in runs[0]}
+        figures[name]["ratio_range"] = (min(run["ratio"] for run in runs),
+                                        max(run["ratio"] for run in runs))
     for path in glob.glob(os.path.join(folder, "*.jsonl")):
         with open(path) as lines:
             for line in lines:
@@ -61,20 +64,50 @@ def ratio(figure, baseline):
     return f"{figure / baseline:.2f}×" if baseline > 0 else "–"
 
 
-def rows(f):
-    for size, label in (("largest", "765 × 65535, 100 MB"), ("small", "600 × 400")):
-        reading = f[f"Reading/{size}"]
-        reader = reading["figure_ms"]
-        numpy = f[f"numpy/{size}"]["median_ms"]
-        target = "≤ 1.3×" if size == "largest" else ""
-        yield (f"ReadSpectrum, {label}", ms(reader), "floor: mmap + plain column sum",
-               ms(reading["baseline_ms"]), f"{reading['ratio']:.2f}×", target)
-        yield ("", "", "NumPy fromfile + sum(axis=0)", ms(numpy), ratio(reader, numpy), "")
-    for images, label in (("largest", "two 765 × 65535 images"), ("sample", "sample data")):
-        run = f[f"Evaluation/{images}"]
-        yield (f"Evaluate with drawing, {label}", ms(run["figure_ms"]),
-               "its two ReadSpectrum calls", ms(run["baseline_ms"]), f"{run['ratio']:.2f}×",
-               "drawing must not dominate")
+def paired_row(label, run, baseline_label, target=""):
+    """A figure timed in pairs with its baseline; the ratio is the median over the
+    repetitions, with the lowest and highest repetition's in brackets."""
+    low, high = run["ratio_range"]
+    return (label, ms(run["figure_ms"]), baseline_label, ms(run["baseline_ms"]),
+            f"{run['ratio']:.2f}× ({low:.2f}–{high:.2f})", target)
+
+
+def floor_rows(f):
+    floor = f["Floor/largest"]
+    one_core, all_cores = floor["baseline_ms"], floor["figure_ms"]
+    size_gb = 765 * 65535 * 2 / 1e9
+    yield ("Floor: sum of 100 MB in memory, one core (-O3 -march=native)",
+           f"{ms(one_core)} ({size_gb / one_core * 1e3:.1f} GB/s)", "–", "–", "–", "")
+    yield (f"Floor: the same on all {f['Floor/largest']['threads']:.0f} cores",
+           f"{ms(all_cores)} ({size_gb / all_cores * 1e3:.1f} GB/s)", "floor on one core",
+           ms(one_core), paired_row("", floor, "")[4], "")
+
+
+def reading_rows(f):
+    largest = "765 × 65535, 100 MB"
+    yield paired_row(f"ReadSpectrum, {largest}, warm", f["Reading/largest"],
+                     "floor on all cores, same run", "≤ 1.5×")
+    yield paired_row(f"ReadSpectrum on one thread, {largest}, warm",
+                     f["Reading/largest-one-thread"], "floor on one core, same run")
+    yield paired_row(f"ReadSpectrum, {largest}, cold (evicted by posix_fadvise)",
+                     f["Reading/largest-cold"], "read(2) of the whole file in 1 MB blocks, cold")
+    yield ("", "", "NumPy fromfile + sum(axis=0), warm", ms(f["numpy/largest"]["median_ms"]),
+           ratio(f["Reading/largest"]["figure_ms"], f["numpy/largest"]["median_ms"]), "")
+    for size, label in (("small", "600 × 400"), ("sample", "sample data (randlin1.pic)")):
+        yield paired_row(f"ReadSpectrum, {label}, warm", f[f"Reading/{size}"],
+                         "floor on one core over the same bytes")
+    yield ("", "", "NumPy fromfile + sum(axis=0), warm", ms(f["numpy/small"]["median_ms"]),
+           ratio(f["Reading/small"]["figure_ms"], f["numpy/small"]["median_ms"]), "")
+
+
+def drawing_rows(f):
+    for images, label, target in (("largest", "two 765 × 65535 images", "≤ 1.1×"),
+                                  ("sample", "sample data", "≤ 2×")):
+        yield paired_row(f"Evaluate with drawing, {label}", f[f"Evaluation/{images}"],
+                         "its two ReadSpectrum calls", target)
+
+
+def desktop_rows(f):
     empty = f["Tick/empty"]
     for name, label in (("still", "texts unchanged"), ("moving", "texts changed")):
         tick = f[f"Tick/TrackMouse-{name}"]
@@ -126,14 +159,20 @@ def rows(f):
            ratio(memory["after_run_kb"], memory["started_kb"]), "")
 
 
+# Sections of the table, floors first; a new measurement adds its rows to a section or a
+# section of its own here.
+SECTIONS = (floor_rows, reading_rows, drawing_rows, desktop_rows)
+
+
 def main():
     figures = load(sys.argv[1])
     header = ("Measurement", "Figure", "Baseline (same run)", "Baseline figure", "Ratio",
               "Target")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
-    for row in rows(figures):
-        print("| " + " | ".join(row) + " |")
+    for section in SECTIONS:
+        for row in section(figures):
+            print("| " + " | ".join(row) + " |")
 
 
 if __name__ == "__main__":

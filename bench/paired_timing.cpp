@@ -6,7 +6,10 @@
 
 namespace {
 
-double secondsOf(const std::function<void()>& work) {
+double secondsOf(const std::function<void()>& work, const std::function<void()>& prepare) {
+    if (prepare) {
+        prepare();
+    }
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -20,7 +23,7 @@ double median(std::vector<double> values) {
 } // namespace
 
 void RunPaired(benchmark::State& state, const std::function<void()>& figure,
-               const std::function<void()>& baseline) {
+               const std::function<void()>& baseline, const std::function<void()>& prepare) {
     std::vector<double> figureSeconds;
     std::vector<double> baselineSeconds;
     std::vector<double> ratios;
@@ -30,11 +33,11 @@ void RunPaired(benchmark::State& state, const std::function<void()>& figure,
         double figureTime = 0;
         double baselineTime = 0;
         if (figureFirst) {
-            figureTime = secondsOf(figure);
-            baselineTime = secondsOf(baseline);
+            figureTime = secondsOf(figure, prepare);
+            baselineTime = secondsOf(baseline, prepare);
         } else {
-            baselineTime = secondsOf(baseline);
-            figureTime = secondsOf(figure);
+            baselineTime = secondsOf(baseline, prepare);
+            figureTime = secondsOf(figure, prepare);
         }
         state.SetIterationTime(figureTime);
         figureSeconds.push_back(figureTime);

@@ -1,10 +1,15 @@
-// ReadSpectrum against the floor of reading a PIC image: one mapping of the whole file and a
-// plain column sum, timed in pairs. Both read from the page cache; the results are checked to
-// agree first.
+// ReadSpectrum against floors that no reader can beat, timed in pairs: adding up the same
+// bytes already in memory on one core and on all cores (memory_floor.h). Before timing, the
+// reader is checked against the plain column means, on one thread and on several.
+//
+// Cache state: bench/run.sh writes the images and drops them from the page cache; the check
+// reads each once, so every warm figure reads from the page cache. The cold figure evicts the
+// file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's alike.
 
 #include "bench_data.h"
-#include "column_sum_floor.h"
+#include "memory_floor.h"
 #include "paired_timing.h"
+#include "plain_column_means.h"
 
 #include "app/SpectrumReader.h"
 
@@ -12,42 +17,119 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::string dataFolder;
+constexpr std::size_t kDataStart = 512; // as bench/pic_images.h writes them
 
 std::string imageOf(const std::string& size) {
     return dataFolder + "/" + size + "/randlin1.pic";
 }
 
-void ExpectReaderAgreesWithFloor(const std::string& fileName) {
-    Profile floorMeans{};
-    const std::uint16_t width = FloorColumnMeans(fileName, floorMeans.data());
-    Profile profile{};
-    ReadSpectrum(fileName, profile);
-    if (width == 0 || width != ImageWidth || profile != floorMeans) {
-        std::fprintf(stderr, "ReadSpectrum and the floor disagree on %s\n", fileName.c_str());
-        std::exit(1);
+void exitWith(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
+}
+
+void ExpectReaderAgreesWithPlainMeans(const std::string& fileName) {
+    Profile plainMeans{};
+    const std::uint16_t width = PlainColumnMeans(fileName, plainMeans.data());
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        Profile profile{};
+        ReadSpectrum(fileName, profile, threads);
+        if (width == 0 || width != ImageWidth || profile != plainMeans) {
+            exitWith("ReadSpectrum disagrees with the plain column means on " + fileName);
+        }
     }
 }
 
-void ReadingBench(benchmark::State& state, const std::string& size) {
+// The pixel words of a benchmark image, read into memory once.
+class PixelsInMemory {
+  public:
+    explicit PixelsInMemory(const std::string& fileName) {
+        const int descriptor = ::open(fileName.c_str(), O_RDONLY);
+        const off_t size = descriptor < 0 ? 0 : ::lseek(descriptor, 0, SEEK_END);
+        if (size <= static_cast<off_t>(kDataStart)) {
+            exitWith("cannot read " + fileName);
+        }
+        words_.resize((static_cast<std::size_t>(size) - kDataStart) / 2);
+        const std::size_t bytes = words_.size() * 2;
+        if (::pread(descriptor, words_.data(), bytes, kDataStart) != static_cast<ssize_t>(bytes)) {
+            exitWith("cannot read " + fileName);
+        }
+        ::close(descriptor);
+        floor_ = std::make_unique<MemoryFloor>(words_.data(), words_.size());
+    }
+    MemoryFloor& floor() { return *floor_; }
+
+  private:
+    std::vector<std::uint16_t> words_;
+    std::unique_ptr<MemoryFloor> floor_;
+};
+
+void evict(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
+}
+
+// What a plain program gets from the file system: the whole file read in 1 MB blocks.
+void readWholeFile(const std::string& fileName) {
+    static std::vector<char> block(std::size_t{1} << 20);
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    while (::read(descriptor, block.data(), block.size()) > 0) {
+    }
+    ::close(descriptor);
+    benchmark::DoNotOptimize(block.data());
+}
+
+void MemoryFloorBench(benchmark::State& state, const std::string& size) {
+    PixelsInMemory pixels(imageOf(size));
+    RunPaired(
+        state, [&] { benchmark::DoNotOptimize(pixels.floor().sumOnAllCores()); },
+        [&] { benchmark::DoNotOptimize(pixels.floor().sumOnOneCore()); });
+    state.counters["threads"] = pixels.floor().threadCount();
+}
+
+// `threads` 0: as many as ReadSpectrum chooses by the image's size.
+void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned threads) {
     const std::string fileName = imageOf(size);
-    ExpectReaderAgreesWithFloor(fileName);
+    ExpectReaderAgreesWithPlainMeans(fileName);
+    PixelsInMemory pixels(fileName);
     Profile profile{};
-    Profile means{};
+    RunPaired(
+        state,
+        [&] {
+            if (threads == 0) {
+                ReadSpectrum(fileName, profile);
+            } else {
+                ReadSpectrum(fileName, profile, threads);
+            }
+            benchmark::DoNotOptimize(profile);
+        },
+        [&] {
+            MemoryFloor& floor = pixels.floor();
+            benchmark::DoNotOptimize(threads == 1 ? floor.sumOnOneCore() : floor.sumOnAllCores());
+        });
+}
+
+void ColdReadingBench(benchmark::State& state, const std::string& size) {
+    const std::string fileName = imageOf(size);
+    Profile profile{};
     RunPaired(
         state,
         [&] {
             ReadSpectrum(fileName, profile);
             benchmark::DoNotOptimize(profile);
         },
-        [&] {
-            benchmark::DoNotOptimize(FloorColumnMeans(fileName, means.data()));
-            benchmark::DoNotOptimize(means);
-        });
+        [&] { readWholeFile(fileName); }, [&] { evict(fileName); });
+    readWholeFile(fileName); // leave it warm for what follows
 }
 
 } // namespace
@@ -55,10 +137,23 @@ void ReadingBench(benchmark::State& state, const std::string& size) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     dataFolder = BenchDataFolder(argc, argv);
-    benchmark::RegisterBenchmark("Reading/largest", ReadingBench, std::string("largest"))
+    benchmark::RegisterBenchmark("Floor/largest", MemoryFloorBench, std::string("largest"))
+        ->UseManualTime()
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("Reading/largest", WarmReadingBench, std::string("largest"), 0u)
         ->UseManualTime()
         ->Iterations(8);
-    benchmark::RegisterBenchmark("Reading/small", ReadingBench, std::string("small"))
+    benchmark::RegisterBenchmark("Reading/largest-one-thread", WarmReadingBench,
+                                 std::string("largest"), 1u)
+        ->UseManualTime()
+        ->Iterations(8);
+    benchmark::RegisterBenchmark("Reading/largest-cold", ColdReadingBench, std::string("largest"))
+        ->UseManualTime()
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("Reading/small", WarmReadingBench, std::string("small"), 1u)
+        ->UseManualTime()
+        ->Iterations(1000);
+    benchmark::RegisterBenchmark("Reading/sample", WarmReadingBench, std::string("sample"), 1u)
         ->UseManualTime()
         ->Iterations(1000);
     benchmark::RunSpecifiedBenchmarks();

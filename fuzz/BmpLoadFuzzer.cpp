@@ -2,10 +2,9 @@
 // draws what it accepts, centred like the background picture, on a colour or a monochrome
 // surface. A refused file must leave the surface as it was.
 //
-// A few bytes of run-length code can declare a picture of millions of pixels that the loader
-// rightly accepts; decoding one takes half a second. Such inputs are left out, so that the
-// target stays fast enough to reach the header checks in every other shape. Pictures beyond
-// the loader's limit still go in: refusing them is quick.
+// Every size goes in: the loader refuses a picture that would take more than its memory bound
+// before decoding it, and fuzz/run.sh runs the target under a memory limit that catches any
+// picture the bound lets through.
 
 #include "MemoryFile.h"
 #include "OffscreenGui.h"
@@ -17,7 +16,6 @@
 #include "platform/Errors.h"
 
 #include <QImage>
-#include <QImageReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,17 +30,8 @@ class FuzzWindow : public MainWindowMetrics {
     platform::Rgb backgroundColor() const override { return platform::kWhite; }
 };
 
-constexpr long long kLargestDecodedPixels = 1024 * 1024;
-
 platform::Bitmap* colorSurface = nullptr;
 platform::Bitmap* monochromeSurface = nullptr;
-
-bool slowToDecode(const std::string& fileName) {
-    QImageReader reader(QString::fromStdString(fileName), "bmp");
-    const QSize size = reader.size();
-    const long long pixels = static_cast<long long>(size.width()) * size.height();
-    return pixels > kLargestDecodedPixels && pixels <= platform::kMaxBmpPixels;
-}
 
 } // namespace
 
@@ -61,9 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     file.assign(data, size);
     PictureFileName = file.name();
-    if (slowToDecode(file.name())) {
-        return -1;
-    }
 
     platform::Bitmap& surface = size % 2 == 0 ? *colorSurface : *monochromeSurface;
     DrawingState.Canvas = &surface.canvas();

@@ -3,9 +3,11 @@
 // "Bitmap -> ClipBoard" does; pasting that copy must give the same bitmap again. What it
 // refuses must be refused with the program's clipboard error.
 //
-// The first byte chooses how the rest reaches the clipboard: as a PNG (0) or BMP (1) file that
-// the platform decodes, as a picture in one of Qt's pixel formats (2), as data of a named type
-// that is no decoded picture (3), or not at all (4).
+// The first byte chooses how the rest reaches the clipboard: as a PNG (0) or BMP (1) file, as
+// another program offers it, which the paste decodes under its memory bound (fuzz/run.sh runs
+// the target under a memory limit that catches any picture the bound lets through), as a picture in
+// one of Qt's pixel formats (2), as data of a named type that is no decoded picture (3), or not at
+// all (4).
 
 #include "OffscreenGui.h"
 
@@ -14,11 +16,9 @@
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QMimeData>
 
 #include <algorithm>
@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr long long kLargestDecodedPixels = 1024 * 1024;
 constexpr int kLargestSide = 256;
 
 class Input {
@@ -56,23 +55,8 @@ class Input {
     std::size_t offset_ = 0;
 };
 
-// A picture file as the platform's clipboard would decode it, or the bytes as they are when
-// they decode to nothing.
 void offerPictureFile(QMimeData& offer, const QByteArray& bytes, const char* format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (static_cast<long long>(size.width()) * size.height() > kLargestDecodedPixels) {
-        return;
-    }
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        offer.setData(QLatin1String("image/") + QLatin1String(format), bytes);
-        return;
-    }
-    offer.setImageData(picture);
+    offer.setData(QLatin1String("image/") + QLatin1String(format), bytes);
 }
 
 void offerRawPicture(QMimeData& offer, Input& input) {
@@ -142,10 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     platform::Canvas& canvas = pasted->canvas();
+    // Drawn over the first corner only: a line across a picture of millions of pixels a side
+    // would cost the target more than the paste it checks.
+    const int width = std::min(pasted->width(), kLargestSide);
+    const int height = std::min(pasted->height(), kLargestSide);
     canvas.setPenColor(platform::makeRgb(200, 30, 30));
-    canvas.polyline(-5, -5, pasted->width() + 5, pasted->height() + 5);
+    canvas.polyline(-5, -5, width + 5, height + 5);
     canvas.setBrushColor(platform::makeRgb(0, 0, 200));
-    canvas.fillRect({1, 1, pasted->width() - 1, 3});
+    canvas.fillRect({1, 1, width - 1, 3});
 
     platform::copyToClipboard(*pasted);
     const auto again = platform::pasteFromClipboard();

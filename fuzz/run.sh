@@ -20,6 +20,14 @@ targets=("$@")
 build=${SPEKTRUM_FUZZ_BUILD:-build-fuzz}
 jobs=${SPEKTRUM_JOBS:-4}
 
+# A single allocation above the pictures' memory bound (300 MiB) is a finding.
+malloc_limit_of() {
+  case "$1" in
+    BmpLoadFuzzer | ClipboardImageFuzzer) echo 320 ;;
+    *) echo 3072 ;;
+  esac
+}
+
 max_len_of() {
   case "$1" in
     BmpLoadFuzzer | ClipboardImageFuzzer) echo 65536 ;;
@@ -45,6 +53,10 @@ cmake --build "$build" -j "$jobs" --target spektrum-fuzz-seeds "${targets[@]}"
 rm -rf "$build/seeds"
 QT_QPA_PLATFORM=offscreen "$build/fuzz/spektrum-fuzz-seeds" "$build/seeds"
 cp data/spektrum.txt "$build/seeds/text/"
+# Inputs that once found a fault stay in the seeds.
+for kind in fuzz/inputs/*/; do
+  cp "$kind"* "$build/seeds/$(basename "$kind")/"
+done
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -60,7 +72,7 @@ for target in "${targets[@]}"; do
   echo "== $target: $seconds s"
   status=0
   nice -n 10 "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
-    -rss_limit_mb=3072 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -rss_limit_mb=3072 -malloc_limit_mb="$(malloc_limit_of "$target")" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "$build/seeds/$(seeds_of "$target")" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")

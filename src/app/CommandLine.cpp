@@ -72,10 +72,13 @@ CommandLine parseArguments(const std::vector<std::string>& arguments) {
         commandLine.spectra = std::move(operands);
         return commandLine;
     }
-    if (operands.size() > 1) {
-        return fault("zu viele Argumente: \u201E" + operands[1] + "\u201C");
+    if (operands.size() > 2) {
+        return fault("zu viele Argumente: \u201E" + operands[2] + "\u201C");
     }
-    if (!operands.empty()) {
+    if (operands.size() == 2) {
+        commandLine.eastImage = operands[0];
+        commandLine.westImage = operands[1];
+    } else if (!operands.empty()) {
         commandLine.folder = operands.front();
     }
     return commandLine;
@@ -92,13 +95,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-    return "Aufruf: spektrum [OPTION] [ORDNER]\n"
+    return "Aufruf: spektrum [OPTION] [ORDNER | OST WEST]\n"
            "        spektrum --auswerten [ORDNER | OST WEST]\n"
            "Wellenl\u00E4ngenmessung im Sonnenspektrum: liest die Spaltspektren\n"
            "randlin1.pic (Ostrand) und randlin2.pic (Westrand) und das Bild randlin.bmp\n"
            "aus dem Arbeitsordner.\n"
            "\n"
            "  ORDNER        in diesem Ordner starten statt im aktuellen\n"
+           "  OST WEST      mit diesen beiden Bildern (FITS, PNG, TIFF, PIC) des Ost- und\n"
+           "                des Westrands starten, statt randlin1.pic und randlin2.pic\n"
            "  -h, --help    diese Hilfe zeigen und beenden\n"
            "  --version     die Versionsnummer zeigen und beenden\n" +
            CommandLineEvaluationHelp() +
@@ -116,5 +121,5 @@ std::string VersionText() {
 }
 
 std::string UsageHint() {
-    return "Aufruf: spektrum [OPTION] [ORDNER]; mehr mit \u201Espektrum --help\u201C.\n";
+    return "Aufruf: spektrum [OPTION] [ORDNER | OST WEST]; mehr mit \u201Espektrum --help\u201C.\n";
 }

@@ -22,6 +22,10 @@ struct CommandLine {
     std::vector<std::string> spectra;
     // The call asked for the evaluation (also when it is faulty).
     bool evaluation = false;
+    // `spektrum OST WEST`: the east-limb and west-limb images chosen at start; both empty
+    // otherwise.
+    std::string eastImage;
+    std::string westImage;
     // A German message naming what was wrong, for Request::Fault.
     std::string fault;
 };

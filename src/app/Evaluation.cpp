@@ -1,9 +1,13 @@
 #include "Evaluation.h"
 
+#include "ChosenSpectra.h"
+
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -18,8 +22,24 @@ constexpr std::int32_t kBottomMargin = 10;
 constexpr std::int32_t kLabelGap = 10;
 constexpr std::int32_t kExtraLineSpacing = 3;
 
-std::int32_t pointRow(const Profile& profile, std::int32_t column) {
-    return MapY(profile[static_cast<std::size_t>(column)]);
+// The labels beside the bands: the fixed names, or those of the chosen files.
+std::string firstLabel = "randlin1.pic";
+std::string secondLabel = "randlin2.pic";
+
+std::string fileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Both chosen images are read before either profile changes, so that a file refused or
+// damaged leaves the profiles and image variables of the last good run.
+void readChosenSpectra(const SpectrumChoice& choice) {
+    const ChosenProfile east = ReadChosenSpectrum(choice.east);
+    const ChosenProfile west = ReadChosenSpectrum(choice.west);
+    StoreChosenProfile(east, Profile1);
+    FirstImageHeight = ImageHeight;
+    StoreChosenProfile(west, Profile2);
+    firstLabel = fileNameOf(choice.east.path);
+    secondLabel = fileNameOf(choice.west.path);
 }
 
 // ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
@@ -40,26 +60,40 @@ void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::s
     }
 }
 
+void readFixedSpectra(std::string& missingImages) {
+    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
+    FirstImageHeight = ImageHeight;
+    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
+    firstLabel = "randlin1.pic";
+    secondLabel = "randlin2.pic";
+}
+
 } // namespace
 
 void PlotProfile(const Profile& profile, std::int32_t color) {
     const std::int32_t width = ImageWidth;
-    PlotMoveTo(MapX(0), pointRow(profile, 0));
+    // Each column's row is mapped once, for its line and its dot alike.
+    std::array<std::int32_t, MaxColumns> rows;
     for (std::int32_t column = 0; column < width; ++column) {
-        PlotLineTo(column, pointRow(profile, column), color);
+        rows[static_cast<std::size_t>(column)] = MapY(profile[static_cast<std::size_t>(column)]);
+    }
+    const auto rowOf = [&](std::int32_t column) { return rows[static_cast<std::size_t>(column)]; };
+    PlotMoveTo(MapX(0), width > 0 ? rowOf(0) : MapY(profile[0]));
+    for (std::int32_t column = 0; column < width; ++column) {
+        PlotLineTo(column, rowOf(column), color);
     }
     for (std::int32_t column = 0; column < width; ++column) {
-        DrawPixel(column, pointRow(profile, column), DrawingState.ColorSlots.White);
+        DrawPixel(column, rowOf(column), DrawingState.ColorSlots.White);
     }
     SetTextAlign(0, 0);
     if (width == 0) {
         return;
     }
-    const std::int32_t lastRow = pointRow(profile, width - 1);
+    const std::int32_t lastRow = rowOf(width - 1);
     if (color == DrawingState.ColorSlots.Teal) {
-        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, "randlin1.pic", color);
+        DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, firstLabel, color);
     } else {
-        DrawText(width + kLabelGap, lastRow, "randlin2.pic", color);
+        DrawText(width + kLabelGap, lastRow, secondLabel, color);
     }
 }
 
@@ -69,9 +103,11 @@ void Evaluate() {
     SetGrayPalette();
     FirstImageHeight = 0;
     std::string missingImages;
-    readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
-    FirstImageHeight = ImageHeight;
-    readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
+    if (ChosenSpectra) {
+        readChosenSpectra(*ChosenSpectra);
+    } else {
+        readFixedSpectra(missingImages);
+    }
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 

@@ -14,7 +14,8 @@ extern bool EvaluationDone;
 extern std::int32_t FirstImageHeight;
 extern std::int32_t LowerBandBottom;
 
-// The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder.
+// The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder,
+// or over the chosen images (ChosenSpectra) in place of the two PIC files.
 // An error (a short or unusable image, profiles with no extent) ends it at the step that
 // raised it; the steps before keep their effects. An image that cannot be read is reported in
 // StatusLeft, as ReadSpectrum does, and its report also stands before the prompt for the first
@@ -23,7 +24,8 @@ void Evaluate();
 
 // Draws the first ImageWidth columns of `profile` in the world and pixel windows in force, with
 // a white dot on every point, and labels it in `color` ten pixels right of the last column:
-// "randlin1.pic" when `color` is the Teal slot's index, otherwise "randlin2.pic". Leaves the
+// "randlin1.pic" when `color` is the Teal slot's index, otherwise "randlin2.pic" (the chosen
+// east and west files' names after a run over chosen images). Leaves the
 // text alignment at left and bottom. With ImageWidth 0 there is no last column and no label.
 void PlotProfile(const Profile& profile, std::int32_t color);
 

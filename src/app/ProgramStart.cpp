@@ -2,10 +2,12 @@
 
 #include "AutomaticEvaluationCommand.h"
 #include "Calibration.h"
+#include "ChosenSpectra.h"
 #include "CommandLine.h"
 #include "CommandLineEvaluation.h"
 #include "Evaluation.h"
 #include "MeasurementCommands.h"
+#include "OpenSpectraCommand.h"
 #include "SampleDataOffer.h"
 #include "Version.h"
 
@@ -34,7 +36,8 @@ namespace {
 
 constexpr int kStartupTextSize = 10;
 
-int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath) {
+int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& executablePath,
+                const CommandLine& commandLine) {
     try {
         InitializeModules(executablePath);
         platform::setApplicationName(DrawingState.ProgramName);
@@ -43,6 +46,11 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
         platform::showError(platform::messageOf(std::current_exception()));
         platform::runEndSteps();
         return 1;
+    }
+    if (!commandLine.eastImage.empty()) {
+        // Files that cannot be used are shown as an error; the program starts without a choice.
+        platform::runHandler(
+            [&] { ChooseSpectraFromCommandLine(commandLine.eastImage, commandLine.westImage); });
     }
     return RunMessageLoop(*mainWindow, executablePath);
 }
@@ -72,8 +80,12 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     if (!commandLine.folder.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(commandLine.folder, error)) {
-            std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
-                      << "\u201C nicht gefunden\n";
+            if (std::filesystem::exists(commandLine.folder, error)) {
+                std::cerr << "spektrum: \u201E" << commandLine.folder << "\u201C ist kein Ordner\n";
+            } else {
+                std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
+                          << "\u201C nicht gefunden\n";
+            }
             return 1;
         }
         std::filesystem::current_path(commandLine.folder, error);
@@ -104,6 +116,7 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     EingabeDialog = new TEingabeDialog(mainWindow.get());
     Messung = new TMessung(*mainWindow);
     new TAutomatischeAuswertung(*mainWindow, *Messung);
+    InstallOpenSpectraCommand(*mainWindow);
     mainWindow->GrafikinBitmapClick();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
@@ -114,15 +127,18 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
 int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath) {
     mainWindow.showMaximized();
     // Over the shown window, before the loop: the start-up text stays on screen behind it.
-    OfferSampleData(&mainWindow, executablePath);
+    // Images chosen on the command line need no sample data.
+    if (!ChosenSpectra) {
+        OfferSampleData(&mainWindow, executablePath);
+    }
     const int exitCode = platform::runMessageLoop();
     platform::runEndSteps();
     return exitCode;
 }
 
-int StartAndRunProgram(const std::string& executablePath) {
+int StartAndRunProgram(const std::string& executablePath, const CommandLine& commandLine) {
     std::unique_ptr<TGrundfenster> mainWindow;
-    const int exitCode = startAndRun(mainWindow, executablePath);
+    const int exitCode = startAndRun(mainWindow, executablePath, commandLine);
     // The dialog and the measurement menu go with the main window, which owns them.
     EingabeDialog = nullptr;
     Messung = nullptr;
@@ -131,11 +147,12 @@ int StartAndRunProgram(const std::string& executablePath) {
 
 int RunProgram(int argc, char** argv, const std::string& executablePath) {
     // Decided before the application object, which needs a display.
-    if (const auto exitCode = answerWithoutWindow(ParseCommandLine({argv + 1, argv + argc}))) {
+    const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
+    if (const auto exitCode = answerWithoutWindow(commandLine)) {
         return *exitCode;
     }
     const platform::Application application(argc, argv);
     platform::installGermanKeyNames();
     platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
-    return StartAndRunProgram(executablePath);
+    return StartAndRunProgram(executablePath, commandLine);
 }

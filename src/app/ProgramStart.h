@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGrundfenster;
 
@@ -24,9 +27,10 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow);
 // steps. Returns the loop's exit code.
 int RunMessageLoop(TGrundfenster& mainWindow, const std::string& executablePath);
 
-// Everything after the application object: module starts, start-up and message loop. An error
-// during start-up is shown, the end steps run and the result is 1.
-int StartAndRunProgram(const std::string& executablePath);
+// Everything after the application object: module starts, start-up, the two images a command
+// line names (chosen as whole images; ones that cannot be used are shown as an error) and the
+// message loop. An error during start-up is shown, the end steps run and the result is 1.
+int StartAndRunProgram(const std::string& executablePath, const CommandLine& commandLine = {});
 
 // The whole program for the executable at `executablePath`: the command line first (--help,
 // --version and a faulty call end there, before anything needs a display; a folder named

@@ -2,8 +2,11 @@
 
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
+#include "measure/ParallelColumnSums.h"
 #include "platform/Errors.h"
 #include "platform/WordFile.h"
+
+#include <algorithm>
 
 Profile Profile1{};
 Profile Profile2{};
@@ -15,10 +18,12 @@ std::int32_t ProfileMax = 0;
 namespace {
 
 // Header fields of a PIC file, as word indices (byte offset / 2).
-constexpr std::uint64_t kDataStartWord = 1;            // byte offset of the first pixel row
-constexpr std::uint64_t kWidthWord = 34;               // columns
-constexpr std::uint64_t kHeightWord = 35;              // rows
-constexpr std::uint64_t kUnusedWords[] = {36, 59, 60}; // read, so a file must reach byte 122
+constexpr std::size_t kDataStartWord = 1; // byte offset of the first pixel row
+constexpr std::size_t kWidthWord = 34;    // columns
+constexpr std::size_t kHeightWord = 35;   // rows
+// The header is read up to the last of the words at 36, 59 and 60, which nothing uses, so a
+// file must reach byte 122.
+constexpr std::size_t kHeaderWords = 61;
 
 constexpr std::int32_t kNoMinimumYet = 1000000;
 
@@ -28,18 +33,10 @@ struct PicHeader {
     std::uint16_t height = 0;
 };
 
-PicHeader readHeader(platform::WordFile& file) {
-    PicHeader header;
-    file.seekWord(kDataStartWord);
-    header.dataStart = file.readWord();
-    file.seekWord(kWidthWord);
-    header.width = file.readWord();
-    header.height = file.readWord();
-    for (const std::uint64_t word : kUnusedWords) {
-        file.seekWord(word);
-        file.readWord();
-    }
-    return header;
+PicHeader readHeader(const platform::WordFile& file) {
+    std::array<std::uint16_t, kHeaderWords> words;
+    file.readAt(0, words.data(), words.size());
+    return {words[kDataStartWord], words[kWidthWord], words[kHeightWord]};
 }
 
 void refuseUnusableSize(const std::string& name, const PicHeader& header) {
@@ -56,33 +53,27 @@ void refuseUnusableSize(const std::string& name, const PicHeader& header) {
     }
 }
 
-} // namespace
-
-void ReadSpectrum(const std::string& name, Profile& profile) {
+// A thread count of 0 leaves the choice to the image's size.
+void readSpectrum(const std::string& name, Profile& profile, unsigned threadCount) {
     if (!FileAvailable(name)) {
         DrawingState.StatusLeft = " Bild " + name + " nicht gefunden !";
         return;
     }
 
     // Everything is summed here first, so that a file refused or ending early leaves the
-    // profile and the image variables of the last good read. Unsigned 32-bit sums cannot
-    // overflow for any height a PIC header can declare (65535 rows of 65535 stay below 2^32),
-    // and they add up about twice as fast as 64-bit ones.
-    std::array<std::uint16_t, MaxColumns> rowBuffer;
-    std::array<std::uint32_t, MaxColumns> columnSums{};
-    PicHeader header;
-    {
-        platform::WordFile file(name);
-        header = readHeader(file);
-        refuseUnusableSize(name, header);
-        file.seekWord(header.dataStart / 2);
-        for (std::uint32_t row = 0; row < header.height; ++row) {
-            file.read(rowBuffer.data(), header.width);
-            for (std::size_t column = 0; column < header.width; ++column) {
-                columnSums[column] += rowBuffer[column];
-            }
-        }
+    // profile and the image variables of the last good read.
+    const platform::WordFile file(name);
+    const PicHeader header = readHeader(file);
+    refuseUnusableSize(name, header);
+    if (threadCount == 0) {
+        threadCount = measure::ThreadsForImageOf(std::uint64_t{header.width} * header.height * 2);
     }
+    const std::uint64_t firstPixelWord = header.dataStart / 2;
+    const measure::ColumnSums columnSums = measure::SumColumns(
+        header.width, header.height, threadCount,
+        [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+            file.readAt(firstPixelWord + firstRow * header.width, rows, rowCount * header.width);
+        });
 
     profile.fill(0);
     ImageWidth = header.width;
@@ -90,7 +81,7 @@ void ReadSpectrum(const std::string& name, Profile& profile) {
     ProfileMax = 0;
     ProfileMin = kNoMinimumYet;
     for (std::size_t column = 0; column < header.width; ++column) {
-        const auto mean = static_cast<std::int32_t>(columnSums[column] / header.height);
+        const auto mean = static_cast<std::int32_t>(columnSums.mean(column));
         profile[column] = mean;
         if (mean > ProfileMax) {
             ProfileMax = mean;
@@ -99,4 +90,14 @@ void ReadSpectrum(const std::string& name, Profile& profile) {
             ProfileMin = mean;
         }
     }
+}
+
+} // namespace
+
+void ReadSpectrum(const std::string& name, Profile& profile) {
+    readSpectrum(name, profile, 0);
+}
+
+void ReadSpectrum(const std::string& name, Profile& profile, unsigned threadCount) {
+    readSpectrum(name, profile, std::max(threadCount, 1u));
 }

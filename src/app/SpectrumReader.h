@@ -28,4 +28,9 @@ extern std::int32_t ProfileMax;
 // changes nothing else. A file that ends too early raises platform::InOutError; an image wider
 // than MaxColumns, or one of height 0 with columns, raises platform::GraphicError. Every error
 // names the file and leaves the profile and the image variables as they were.
+//
+// The rows are read in blocks of about 128 KB; an image of more than a few MB is summed on
+// several threads (measure::ThreadsForImageOf), with the same result.
 void ReadSpectrum(const std::string& name, Profile& profile);
+// The same on `threadCount` threads whatever the image's size, for comparing thread counts.
+void ReadSpectrum(const std::string& name, Profile& profile, unsigned threadCount);

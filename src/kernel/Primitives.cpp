@@ -81,9 +81,9 @@ void SetBarColor(std::int32_t brightness, std::int32_t fillColor, std::int32_t o
     const auto scale = [level](int component) {
         return static_cast<int>(std::llrint(component / 255.0L * static_cast<long double>(level)));
     };
-    DrawingState.BarColor = platform::makeRgb(scale(platform::redOf(fill)),
-                                              scale(platform::greenOf(fill)),
-                                              scale(platform::blueOf(fill)));
+    DrawingState.BarColor =
+        platform::makeRgb(scale(platform::redOf(fill)), scale(platform::greenOf(fill)),
+                          scale(platform::blueOf(fill)));
     DrawingState.Canvas->setBrushColor(DrawingState.BarColor);
     DrawingState.BarPenStyle =
         fillColor == outlineColor ? platform::PenStyle::Clear : platform::PenStyle::Solid;
@@ -129,10 +129,13 @@ void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
     if (!FileAvailable(name)) {
         return;
     }
-    const auto bitmap = platform::loadBmp(name);
-    if (name == PictureFileName) {
-        x = (GraphWidth() - bitmap->width()) / 2;
-        y = (GraphHeight() - bitmap->height()) / 2;
-    }
-    DrawingState.Canvas->draw(x, y, *bitmap);
+    platform::Canvas& canvas = *DrawingState.Canvas;
+    const bool centred = name == PictureFileName;
+    const platform::PicturePart part =
+        platform::loadVisibleBmp(name, canvas.width(), canvas.height(), [&](QSize size) {
+            return centred ? QPoint((GraphWidth() - size.width()) / 2,
+                                    (GraphHeight() - size.height()) / 2)
+                           : QPoint(x, y);
+        });
+    canvas.draw(part.x, part.y, *part.bitmap);
 }

@@ -28,6 +28,10 @@ QPixmap readPng(const QString& path) {
 
 Application::Application(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)) {
+    // QApplication takes the user's whole locale for the C library, so that under a German
+    // one printf wrote "630,20000": the status readout, the log and its CSV (comma separated)
+    // keep a decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     liveApplication = this;
     // Qt sets the C library to the user's locale; under a German one, printf would write
     // decimal commas into the status bar's wavelength and into the comma-separated tables.

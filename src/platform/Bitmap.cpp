@@ -2,10 +2,12 @@
 
 #include "Canvas.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <utility>
 
 namespace platform {
 
@@ -34,6 +36,14 @@ QImage blankImage(int width, int height) {
         [](void* memory) { std::free(memory); }, pixels);
 }
 
+bool holdsOnlyBlackAndWhite(const QImage& picture) {
+    const QList<QRgb> colors = picture.colorTable();
+    return std::all_of(colors.begin(), colors.end(), [](QRgb color) {
+        const QRgb opaque = color | 0xFF000000u;
+        return opaque == qRgb(0, 0, 0) || opaque == qRgb(255, 255, 255);
+    });
+}
+
 } // namespace
 
 Bitmap::Bitmap(int width, int height, Format format)
@@ -41,19 +51,22 @@ Bitmap::Bitmap(int width, int height, Format format)
       canvas_(std::make_unique<Canvas>(*this)) {
     image_.fill(Qt::white);
 }
+
 Bitmap::~Bitmap() = default;
 
+Bitmap::Bitmap(QImage image, Format format)
+    : image_(std::move(image)), format_(format), canvas_(std::make_unique<Canvas>(*this)) {}
+
 std::unique_ptr<Bitmap> Bitmap::fromImage(const QImage& picture) {
-    const Format format = picture.depth() == 1 ? Format::Monochrome : Format::Color32;
-    auto bitmap = std::make_unique<Bitmap>(picture.width(), picture.height(), format);
-    bitmap->image_ = picture.convertToFormat(QImage::Format_RGB32);
-    if (format == Format::Monochrome) {
-        // Keep the promise that a monochrome bitmap holds only black and white, whatever
-        // colours the picture's two-entry table named.
-        bitmap->canvas_->copyRect(0, 0, bitmap->canvas(),
-                                  {0, 0, picture.width(), picture.height()});
-    }
-    return bitmap;
+    // Only a picture in black and white becomes a monochrome bitmap; a one-bit picture with
+    // other colours keeps them, and a monochrome surface reduces them when it is drawn on.
+    const Format format = picture.depth() == 1 && holdsOnlyBlackAndWhite(picture)
+                              ? Format::Monochrome
+                              : Format::Color32;
+    // Made from the converted pixels directly, so that no blank picture of the same size is
+    // allocated first.
+    return std::unique_ptr<Bitmap>(
+        new Bitmap(picture.convertToFormat(QImage::Format_RGB32), format));
 }
 
 } // namespace platform

@@ -34,11 +34,14 @@ class Bitmap {
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
 
-    // Takes a picture from elsewhere (a file, the clipboard): a one-bit picture becomes a
-    // monochrome bitmap, anything else colour.
+    // Takes a picture from elsewhere (a file, the clipboard): a one-bit picture in black and
+    // white becomes a monochrome bitmap, anything else (a one-bit picture with other colours
+    // too) colour.
     static std::unique_ptr<Bitmap> fromImage(const QImage& picture);
 
   private:
+    Bitmap(QImage image, Format format);
+
     QImage image_;
     Format format_;
     std::unique_ptr<Canvas> canvas_;

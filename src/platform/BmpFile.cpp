@@ -3,15 +3,20 @@
 #include "Bitmap.h"
 #include "Errors.h"
 
-#include <QDir>
+#include "PictureMemory.h"
+#include "RegularFile.h"
+#include "SafeSave.h"
+
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,14 +35,16 @@ std::int64_t littleEndian(const QByteArray& bytes, int offset, int size) {
 }
 
 // Whether the header of an uncompressed picture promises more rows than the file holds. The
-// decoder would silently return such a picture with its missing rows made up.
+// decoder would silently return such a picture with its missing rows made up. Every size is
+// worked out in 64 bits with overflow checks: the header's fields are the file's, not ours.
 bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
     constexpr int kFileHeaderSize = 14;
     constexpr int kCoreHeaderSize = 12;
     constexpr int kInfoHeaderSize = 40;
     constexpr std::int64_t kUncompressed = 0;
     constexpr std::int64_t kBitFields = 3;
-    if (header.size() < kFileHeaderSize + kCoreHeaderSize) {
+    constexpr std::int64_t kAlphaBitFields = 6;
+    if (header.size() < kFileHeaderSize + kCoreHeaderSize || !header.startsWith("BM")) {
         return false;
     }
     const std::int64_t pixelOffset = littleEndian(header, 10, 4);
@@ -53,28 +60,52 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
     } else if (headerSize >= kInfoHeaderSize &&
                header.size() >= kFileHeaderSize + kInfoHeaderSize) {
         width = littleEndian(header, 18, 4);
+        // A negative height is a picture stored top row first.
         height = std::llabs(littleEndian(header, 22, 4));
         bitsPerPixel = littleEndian(header, 28, 2);
         compression = littleEndian(header, 30, 4);
     } else {
         return false;
     }
-    if (compression != kUncompressed && compression != kBitFields) {
+    if (compression != kUncompressed && compression != kBitFields &&
+        compression != kAlphaBitFields) {
         return false;
     }
-    const std::int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
-    return pixelOffset + bytesPerRow * height > fileSize;
+    std::int64_t rowBits = 0;
+    std::int64_t pixelBytes = 0;
+    std::int64_t end = 0;
+    if (width < 0 || __builtin_mul_overflow(width, bitsPerPixel, &rowBits) ||
+        __builtin_mul_overflow((rowBits + 31) / 32 * 4, height, &pixelBytes) ||
+        __builtin_add_overflow(pixelOffset, pixelBytes, &end)) {
+        return true;
+    }
+    return end > fileSize;
 }
 
 } // namespace
 
-std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+namespace {
+
+// Reads the picture; `visiblePart` names, from the picture's size, the rectangle of it that is
+// wanted (an empty one: all of it). Only that part is made a bitmap.
+std::unique_ptr<Bitmap> readBmp(const std::string& fileName,
+                                const std::function<QRect(QSize)>& visiblePart) {
+    // Opened by the name's own bytes, which Qt's file names could not carry when they are not
+    // valid UTF-8.
+    const int descriptor = openRegularFile(fileName);
+    if (descriptor < 0) {
         throw InOutError("Die Datei " + quoted(fileName) + " kann nicht gelesen werden.");
     }
-    const QByteArray header = file.peek(64);
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw InOutError("Die Datei " + quoted(fileName) + " kann nicht gelesen werden.");
+    }
+    constexpr qint64 kLargestHeader = 14 + 124 + 16;
+    const QByteArray header = file.peek(kLargestHeader);
     QImageReader reader(&file, "bmp");
+    // Only BMP: without this the reader would fall back to any format it recognises by content.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
         if (reader.error() == QImageReader::DeviceError) {
@@ -82,11 +113,21 @@ std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
         }
         throw notABitmap(fileName);
     }
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt's BMP reader reports the header's height as it stands, negative for a picture stored
+    // top row first.
+    if (size.height() < 0 && size.height() != std::numeric_limits<int>::min()) {
+        size.setHeight(-size.height());
+    }
     if (!size.isValid() || size.isEmpty()) {
         throw notABitmap(fileName);
     }
-    if (static_cast<long long>(size.width()) * size.height() > kMaxBmpPixels) {
+    const QRect whole(QPoint(0, 0), size);
+    const QRect wanted = visiblePart ? visiblePart(size) & whole : whole;
+    // The decoder holds the whole picture; only the wanted part is converted for the bitmap.
+    const bool fits =
+        pictureFitsInMemory(size, reader.imageFormat(), qint64{wanted.width()} * wanted.height());
+    if (static_cast<long long>(size.width()) * size.height() > kMaxBmpPixels || !fits) {
         throw GraphicError("Das Bild in " + quoted(fileName) + " ist mit " +
                            std::to_string(size.width()) + " \u00D7 " +
                            std::to_string(size.height()) + " Pixeln zu gro\u00DF.");
@@ -95,12 +136,33 @@ std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
         throw GraphicError("Die Datei " + quoted(fileName) +
                            " ist unvollst\u00E4ndig: Ihre Bilddaten enden vor der letzten Zeile.");
     }
-    reader.setAllocationLimit(0);
+    reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
+    // Nothing of it visible: one pixel is still decoded, so that a damaged file is refused
+    // wherever it lies.
+    reader.setClipRect(wanted.isEmpty() ? QRect(0, 0, 1, 1) : wanted);
     const QImage picture = reader.read();
     if (picture.isNull()) {
         throw notABitmap(fileName);
     }
-    return Bitmap::fromImage(picture);
+    return Bitmap::fromImage(wanted.isEmpty() ? QImage() : picture);
+}
+
+} // namespace
+
+std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
+    return readBmp(fileName, {});
+}
+
+PicturePart loadVisibleBmp(const std::string& fileName, int surfaceWidth, int surfaceHeight,
+                           const std::function<QPoint(QSize)>& placement) {
+    QPoint corner;
+    auto bitmap = readBmp(fileName, [&](QSize size) {
+        corner = placement(size);
+        return QRect(-corner.x(), -corner.y(), surfaceWidth, surfaceHeight);
+    });
+    const int partLeft = std::max(0, -corner.x());
+    const int partTop = std::max(0, -corner.y());
+    return {std::move(bitmap), corner.x() + partLeft, corner.y() + partTop};
 }
 
 void saveBmp(const Bitmap& bitmap, const std::string& fileName) {
@@ -111,26 +173,14 @@ void saveBmp(const Bitmap& bitmap, const std::string& fileName) {
     } else {
         picture = bitmap.image().convertToFormat(QImage::Format_RGB888);
     }
-    QSaveFile file(QString::fromStdString(fileName));
-    const std::string failed = "Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden";
-    // Qt's own reasons are English; the user is told in German what can be told for sure.
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QDir folder = QFileInfo(file.fileName()).absoluteDir();
-        if (!folder.exists()) {
-            throw InOutError(failed + ": Den Ordner " +
-                             quoted(QDir::toNativeSeparators(folder.path()).toStdString()) +
-                             " gibt es nicht.");
-        }
-        throw InOutError(failed + ": Sie l\u00E4sst sich dort nicht anlegen.");
-    }
-    QImageWriter writer(&file, "bmp");
+    QByteArray contents;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
     if (!writer.write(picture)) {
-        file.cancelWriting();
-        throw InOutError(failed + ".");
+        throw InOutError("Die Datei " + quoted(fileName) + " konnte nicht gespeichert werden.");
     }
-    if (!file.commit()) {
-        throw InOutError(failed + ": Beim Schreiben ist ein Fehler aufgetreten.");
-    }
+    saveFileSafely(fileName, contents);
 }
 
 } // namespace platform

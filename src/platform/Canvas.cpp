@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -38,12 +39,38 @@ Rect clipped(const Rect& rect, int width, int height) {
 
 __extension__ typedef __int128 Wide;
 
-// The minor-axis offset of step `step` on a line whose major axis moves `major` pixels and
-// whose minor axis moves `minor` pixels (both positive): the nearest pixel, halves away from
-// the start.
-std::int64_t minorOffset(std::int64_t step, std::int64_t major, std::int64_t minor) {
-    return static_cast<std::int64_t>((Wide{2} * step * minor + major) / (Wide{2} * major));
-}
+// The minor-axis offset of the steps of a line whose major axis moves `major` pixels and whose
+// minor axis moves `minor` pixels (0 <= minor <= major, major > 0): the nearest pixel, halves
+// away from the start, that is (2 * step * minor + major) div (2 * major). Kept as quotient and
+// remainder from step to step, so that a step costs an addition, not a division.
+class MinorOffset {
+  public:
+    MinorOffset(std::int64_t firstStep, std::int64_t major, std::int64_t minor)
+        : twiceMajor_(2 * major), twiceMinor_(2 * minor) {
+        if (firstStep == 0) {
+            remainder_ = major;
+        } else {
+            // 2 * step * minor can pass 64 bits for lines that start far off the surface.
+            const Wide numerator = Wide{twiceMinor_} * firstStep + major;
+            offset_ = static_cast<std::int64_t>(numerator / twiceMajor_);
+            remainder_ = static_cast<std::int64_t>(numerator % twiceMajor_);
+        }
+    }
+    std::int64_t value() const { return offset_; }
+    void next() {
+        remainder_ += twiceMinor_;
+        if (remainder_ >= twiceMajor_) {
+            remainder_ -= twiceMajor_;
+            ++offset_;
+        }
+    }
+
+  private:
+    std::int64_t twiceMajor_;
+    std::int64_t twiceMinor_;
+    std::int64_t offset_ = 0;
+    std::int64_t remainder_ = 0;
+};
 
 } // namespace
 
@@ -84,7 +111,7 @@ void Canvas::setPixel(int x, int y, Rgb color) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return;
     }
-    image().setPixel(x, y, toQRgb(reduced(color)));
+    reinterpret_cast<QRgb*>(image().scanLine(y))[x] = toQRgb(reduced(color));
     notifyChanged();
 }
 
@@ -126,18 +153,25 @@ void Canvas::polyline(int x1, int y1, int x2, int y2) {
         firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
         lastStep = std::min(lastStep, majorStart);
     }
+    if (firstStep > lastStep) {
+        return;
+    }
     const QRgb color = toQRgb(reduced(penColor_));
+    // One detach for the whole line; the image cannot be shared while it is drawn.
     QImage& pixels = image();
+    uchar* const bits = pixels.bits();
+    const qsizetype bytesPerLine = pixels.bytesPerLine();
     bool drewAny = false;
-    for (std::int64_t step = firstStep; step <= lastStep; ++step) {
+    MinorOffset offset(firstStep, major, minor);
+    for (std::int64_t step = firstStep; step <= lastStep; ++step, offset.next()) {
         const std::int64_t majorPos = majorStart + majorSign * step;
-        const std::int64_t minorPos = minorStart + minorSign * minorOffset(step, major, minor);
+        const std::int64_t minorPos = minorStart + minorSign * offset.value();
         if (minorPos < 0 || minorPos >= minorExtent) {
             continue;
         }
-        const int x = static_cast<int>(xMajor ? majorPos : minorPos);
-        const int y = static_cast<int>(xMajor ? minorPos : majorPos);
-        reinterpret_cast<QRgb*>(pixels.scanLine(y))[x] = color;
+        const std::int64_t x = xMajor ? majorPos : minorPos;
+        const std::int64_t y = xMajor ? minorPos : majorPos;
+        reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
         drewAny = true;
     }
     if (drewAny) {
@@ -152,9 +186,13 @@ void Canvas::fillRect(const Rect& rect) {
     }
     const QRgb color = toQRgb(reduced(brushColor_));
     QImage& pixels = image();
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-        std::fill(line + area.left, line + area.right, color);
+    // The first row is filled pixel by pixel, the others are block copies of it.
+    auto* first = reinterpret_cast<QRgb*>(pixels.scanLine(area.top)) + area.left;
+    const auto count = static_cast<std::size_t>(area.right - area.left);
+    std::fill_n(first, count, color);
+    for (int y = area.top + 1; y < area.bottom; ++y) {
+        std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + area.left, first,
+                    count * sizeof(QRgb));
     }
     notifyChanged();
 }

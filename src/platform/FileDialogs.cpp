@@ -1,15 +1,56 @@
 #include "FileDialogs.h"
 
+#include "Errors.h"
+
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
+
+std::string workingFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return ".";
+        }
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+// The dialog starts in the folder of the proposed name, or in the working folder.
+std::string startFolder(const std::string& proposedName) {
+    const auto separator = proposedName.find_last_of('/');
+    if (separator == std::string::npos) {
+        return workingFolder();
+    }
+    return separator == 0 ? "/" : proposedName.substr(0, separator);
+}
+
+// Qt's dialog holds names as text. A folder whose name is no valid text in the file system's
+// encoding would be shown as another folder (its parent, in fact), and a save would land
+// there; such a folder is refused before the dialog opens.
+QString shownName(const std::string& bytes) {
+    const QByteArray name = QByteArray::fromStdString(bytes);
+    const QString text = QFile::decodeName(name);
+    if (QFile::encodeName(text) != name) {
+        throw InOutError("Der Ordner " + quoted(text.toStdString()) +
+                         " hat einen Namen, den das Dateiauswahlfenster nicht darstellen kann "
+                         "(er ist kein g\u00FCltiger UTF-8-Text). Bitte einen anderen Ordner "
+                         "w\u00E4hlen oder den Ordner umbenennen.");
+    }
+    return text;
+}
 
 // Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
 // The program keeps no settings, so the dialog's settings go to a scratch folder that is
@@ -42,7 +83,8 @@ std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     if (title.isEmpty()) {
         title = saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden");
     }
-    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(),
+    const QString folder = shownName(startFolder(request.proposedName));
+    QFileDialog dialog(QApplication::activeWindow(), title, folder,
                        table ? QStringLiteral("CSV-Tabellen (*.csv *.CSV)")
                              : QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -51,12 +93,12 @@ std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.proposedName.empty()) {
-        dialog.selectFile(QString::fromStdString(request.proposedName));
+        dialog.selectFile(shownName(request.proposedName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst().toStdString();
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 FileDialogAnswerer& currentAnswerer() {

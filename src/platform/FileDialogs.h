@@ -22,7 +22,9 @@ struct FileDialogRequest {
     std::string title;
 };
 
-// The chosen file's full path, or nothing when the user cancelled. Saving replaces an
+// The chosen file's full path as the file system's bytes, or nothing when the user cancelled.
+// Raises InOutError before the dialog opens when the folder it would start in has a name the
+// dialog cannot show. Saving replaces an
 // existing file without asking; opening also accepts a typed name of a file that does not
 // exist.
 std::optional<std::string> askSaveFileName(const std::string& proposedName,

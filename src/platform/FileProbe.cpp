@@ -1,7 +1,8 @@
 #include "FileProbe.h"
 
+#include "RegularFile.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,9 +13,7 @@ bool canOpenForReading(const std::string& fileName) {
     if (descriptor < 0) {
         return false;
     }
-    struct stat status {};
-    const bool isFile = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode) &&
-                        !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode);
+    const bool isFile = isRegularFile(descriptor);
     ::close(descriptor);
     return isFile;
 }

@@ -4,9 +4,10 @@
 
 namespace platform {
 
-// Whether the file can be opened for reading. The probe opens it read-only and closes it at
-// once, so it neither creates nor changes anything; a folder, a named pipe and a socket are
-// not files (a pipe would hold its reader until someone writes).
+// Whether the file can be opened for reading and is a regular file (or a link to one). The
+// probe opens it read-only without waiting and closes it at once, so it neither creates nor
+// changes anything, and never blocks on a named pipe; a folder, a pipe, a device or a socket
+// is not a file.
 bool canOpenForReading(const std::string& fileName);
 
 } // namespace platform

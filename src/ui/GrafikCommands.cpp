@@ -42,11 +42,16 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 }
 
 // The first seven characters of ProgramName, the character of code 48 + SaveCounter (the
-// digit for 1 to 9, then ':' and on, taken modulo 256) and ".BMP".
+// digit for 1 to 9, then ':' and on, taken modulo 256, as a Windows-1252 character) and ".BMP".
+// The two codes that cannot stand in a file name, NUL (after 208 saves) and '/' (after 255),
+// would cut the name or point into a folder; they become '_'.
 std::string proposedSaveFileName() {
     const std::string stem = firstCharacters(DrawingState.ProgramName, kProposalStemLength);
-    const auto code = static_cast<unsigned char>((48 + SaveCounter) % 256);
-    return stem + platform::windows1252ToUtf8(std::string(1, static_cast<char>(code))) + ".BMP";
+    auto code = static_cast<char>((48 + SaveCounter) % 256);
+    if (code == '\0' || code == '/') {
+        code = '_';
+    }
+    return stem + platform::windows1252ToUtf8(std::string(1, code)) + ".BMP";
 }
 
 std::string withoutFolder(const std::string& fileName) {
@@ -126,7 +131,9 @@ void TGrundfenster::GrafikladenClick() {
     if (!chosen || !FileAvailable(*chosen)) {
         return;
     }
-    const auto picture = platform::loadBmp(*chosen);
+    platform::Canvas& canvas = *DrawingState.Canvas;
+    const platform::PicturePart part = platform::loadVisibleBmp(
+        *chosen, canvas.width(), canvas.height(), [](QSize) { return QPoint(0, 0); });
     LoadFileName = *chosen;
-    DrawingState.Canvas->draw(0, 0, *picture);
+    canvas.draw(part.x, part.y, *part.bitmap);
 }

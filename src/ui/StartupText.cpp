@@ -7,6 +7,19 @@
 #include "platform/Canvas.h"
 #include "platform/TextFileReader.h"
 
+namespace {
+
+// Once the text cursor has reached the bottom of the screen it stays there, and every further
+// line is written on the same row below the drawing area, where the window never shows it.
+// Those lines are not read any more: a text of millions of lines then costs no more than a
+// screenful.
+bool belowTheDrawingArea() {
+    return DrawingState.CursorY >= DrawingState.ScreenHeight &&
+           DrawingState.CursorY - DrawingState.LineHeight >= GraphHeight();
+}
+
+} // namespace
+
 void ShowTextFile(const std::string& name, std::int32_t size) {
     if (!FileAvailable(name)) {
         return;
@@ -27,7 +40,7 @@ void ShowTextFile(const std::string& name, std::int32_t size) {
     SetTextAlign(0, 0);
     SetTextSize(size);
     WriteLine("");
-    while (!file.atEnd()) {
+    while (!file.atEnd() && !belowTheDrawingArea()) {
         WriteLine(file.readLine());
     }
     file.close();

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"helpWinsOverFolder", {"ordner", "--help"}, Request::ShowHelp, ""},
         Call{"version", {"--version"}, Request::ShowVersion, ""},
         Call{"unknownOption", {"--farbe"}, Request::Fault, ""},
-        Call{"twoFolders", {"a", "b"}, Request::Fault, ""},
+        Call{"twoImages", {"ost.fits", "west.fits"}, Request::RunWindow, ""},
+        Call{"threeOperands", {"a", "b", "c"}, Request::Fault, ""},
         Call{"qtOptionWithValue",
              {"-platform", "offscreen", "ordner"},
              Request::RunWindow,
@@ -72,7 +73,14 @@ TEST(CommandLineEvaluate, TakesItsOperandsAsTheSpectra) {
 
 TEST(CommandLineFault, NamesTheArgument) {
     EXPECT_NE(ParseCommandLine({"--farbe"}).fault.find("--farbe"), std::string::npos);
-    EXPECT_NE(ParseCommandLine({"a", "zweiter"}).fault.find("zweiter"), std::string::npos);
+    EXPECT_NE(ParseCommandLine({"a", "b", "dritter"}).fault.find("dritter"), std::string::npos);
+}
+
+TEST(CommandLineImages, TwoOperandsAreTheEastAndWestImages) {
+    const CommandLine commandLine = ParseCommandLine({"-platform", "xcb", "ost.fits", "west.png"});
+    EXPECT_EQ(commandLine.eastImage, "ost.fits");
+    EXPECT_EQ(commandLine.westImage, "west.png");
+    EXPECT_TRUE(commandLine.folder.empty());
 }
 
 TEST(CommandLineTexts, HelpListsEveryOptionInLinesOfATerminal) {

@@ -1,8 +1,11 @@
 #include "app/Evaluation.h"
 #include "app/Calibration.h"
 
+#include "ImageFiles.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
+
+#include "app/ChosenSpectra.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/Bitmap.h"
@@ -11,6 +14,7 @@
 #include "platform/Errors.h"
 #include "ui/Fenster.h"
 
+#include <fitsio.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,10 +70,12 @@ class EvaluationRun : public testing::Test {
         ImageWidth = ImageHeight = 0;
         ProfileMin = ProfileMax = 0;
         ResetEvaluation();
+        ChosenSpectra.reset();
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
     }
     void TearDown() override {
+        ChosenSpectra.reset();
         std::filesystem::current_path(previousFolder);
         SetMainWindowMetrics(nullptr);
         DrawingState = DrawingStateRecord{};
@@ -392,3 +398,63 @@ TEST_F(EvaluationRun, BothBandsUseTheSecondImagesExtremes) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of writeImages(100, 100) as a 16-bit PNG (east) and a FITS file (west).
+void writeChosenImages(const ScratchFolder& folder) {
+    const PicImage east = uniformColumns(sawtooth(70, 0), 100);
+    writeGrey16(folder.file("ost.png"), "PNG", east.width, east.height, east.pixels);
+    const PicImage west = uniformColumns(sawtooth(60, 3), 100);
+    FitsFile layout;
+    layout.bitpix = USHORT_IMG;
+    layout.axes = {west.width, west.height};
+    writeFits(folder.file("west.fits"), layout,
+              std::vector<double>(west.pixels.begin(), west.pixels.end()));
+}
+
+} // namespace
+
+TEST_F(EvaluationRun, ChosenImagesTakeThePlaceOfTheFixedFilesAndNameTheLabels) {
+    writeImages(100, 100);
+    Evaluate();
+    const Profile fixedFirst = Profile1;
+    const Profile fixedSecond = Profile2;
+    writeChosenImages(folder);
+    ChooseSpectra({{folder.file("ost.png"), {}}, {folder.file("west.fits"), {}}});
+    clearBitmap();
+    DrawingState.LineHeight = 12;
+    Evaluate();
+    EXPECT_EQ(Profile1, fixedFirst);
+    EXPECT_EQ(Profile2, fixedSecond);
+    EXPECT_EQ(FirstImageHeight, 100);
+    EXPECT_EQ(ImageWidth, 60);
+    const int textHeight = bitmap.canvas().textExtent("ost.png").height;
+    const int lastUpperRow = bandRow(sawtooth(60, 0)[59], 30, 50);
+    const int lastLowerRow = bandRow(sawtooth(60, 3)[59], 90, 50);
+    expectLabelsBesideProfiles({{"ost.png", kTealColor, lastUpperRow + 15 - textHeight},
+                                {"west.fits", kGreenColor, lastLowerRow - textHeight}});
+}
+
+TEST_F(EvaluationRun, DamagedChosenImageKeepsTheLastGoodProfiles) {
+    writeChosenImages(folder);
+    ChooseSpectra({{folder.file("ost.png"), {}}, {folder.file("west.fits"), {}}});
+    Evaluate();
+    const Profile first = Profile1;
+    const Profile second = Profile2;
+    const auto imageVariables = std::tuple(ImageWidth, ImageHeight, ProfileMin, ProfileMax);
+    for (const char* damaged : {"west.fits", "ost.png"}) {
+        const std::string bytes = readFile(folder.file(damaged));
+        writeFile(folder.file(damaged), bytes.substr(0, bytes.size() / 2));
+        try {
+            Evaluate();
+            ADD_FAILURE() << damaged << " read without complaint";
+        } catch (const platform::GraphicError& error) {
+            EXPECT_NE(std::string(error.what()).find(damaged), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Profile1, first);
+        EXPECT_EQ(Profile2, second);
+        EXPECT_EQ(std::tuple(ImageWidth, ImageHeight, ProfileMin, ProfileMax), imageVariables);
+        writeFile(folder.file(damaged), bytes);
+    }
+}

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <numeric>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -157,6 +159,98 @@ TEST_P(SpectrumReaderWidth, FillsOwnColumnsAndClearsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, SpectrumReaderWidth, testing::Values(1, 500, 765));
 
+// An image of pseudo-random pixels over the whole 16-bit range, the same for the same size.
+PicImage madeUpImage(std::uint16_t width, std::uint16_t height) {
+    PicImage image{width, height, std::vector<std::uint16_t>(std::size_t{width} * height)};
+    std::uint32_t state = 2463534242u;
+    for (std::uint16_t& pixel : image.pixels) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        pixel = static_cast<std::uint16_t>(state >> 8);
+    }
+    return image;
+}
+
+Profile columnMeans(const PicImage& image) {
+    Profile means{};
+    for (std::size_t column = 0; column < image.width; ++column) {
+        std::uint64_t sum = 0;
+        for (std::size_t row = 0; row < image.height; ++row) {
+            sum += image.pixels[row * image.width + column];
+        }
+        means[column] = static_cast<std::int32_t>(sum / image.height);
+    }
+    return means;
+}
+
+struct SplitCase {
+    const char* name;
+    std::uint16_t width;
+    std::uint16_t height;
+    unsigned threadCount;
+};
+
+class SpectrumReaderThreads : public SpectrumReader,
+                              public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SpectrumReaderThreads, SeveralThreadsGiveTheProfileOfOne) {
+    const SplitCase& split = GetParam();
+    const PicImage image = madeUpImage(split.width, split.height);
+    const std::string fileName = write("a.pic", picBytes(image));
+    ReadSpectrum(fileName, Profile1, 1);
+    const std::int32_t oneThreadMin = ProfileMin;
+    const std::int32_t oneThreadMax = ProfileMax;
+    ReadSpectrum(fileName, Profile2, split.threadCount);
+    EXPECT_EQ(Profile1, columnMeans(image));
+    EXPECT_EQ(Profile2, Profile1);
+    EXPECT_EQ(ProfileMin, oneThreadMin);
+    EXPECT_EQ(ProfileMax, oneThreadMax);
+    Profile chosenBySize{};
+    ReadSpectrum(fileName, chosenBySize);
+    EXPECT_EQ(chosenBySize, Profile1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, SpectrumReaderThreads,
+                         testing::Values(SplitCase{"OneRow", 765, 1, 8},
+                                         SplitCase{"RowsNotDivisibleByThreads", 601, 1001, 7},
+                                         SplitCase{"AllColumns", 765, 400, 3},
+                                         SplitCase{"AllRows", 16, 65535, 8},
+                                         SplitCase{"LargeEnoughForThreadsBySize", 765, 6000, 4}),
+                         [](const testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Another program cuts the file short while several threads read it: the read ends in the
+// read error with the last profile kept, or, when the cut came too late, with the whole
+// profile; never in a crash.
+TEST_F(SpectrumReader, FileCutShortWhileThreadsReadItGivesTheReadError) {
+    const PicImage image = madeUpImage(765, 8000);
+    const std::string bytes = picBytes(image);
+    const Profile expected = columnMeans(image);
+    const std::string fileName = folder.file("randlin1.pic");
+    int readErrors = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        writeFile(fileName, bytes);
+        Profile1.fill(-1);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * attempt));
+            std::filesystem::resize_file(fileName, 4096);
+        });
+        try {
+            ReadSpectrum(fileName, Profile1, 4);
+            EXPECT_EQ(Profile1, expected);
+        } catch (const platform::InOutError& error) {
+            ++readErrors;
+            EXPECT_NE(std::string(error.what()).find(platform::quoted(fileName)),
+                      std::string::npos);
+            EXPECT_EQ(Profile1[0], -1);
+        }
+        cutter.join();
+    }
+    EXPECT_GT(readErrors, 0);
+}
+
 enum class Refusal { InOut, Graphic };
 
 struct BadFileCase {
@@ -214,11 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"ends inside its rows",
                     truncated(picBytes(uniformColumns({7, 8, 9}, 4)), 128 + 3 * 2 * 3 + 2),
                     Refusal::InOut},
+        BadFileCase{"ends inside its rows, read on several threads",
+                    truncated(picBytes(madeUpImage(765, 8000)), 6000000), Refusal::InOut},
         BadFileCase{"empty", "", Refusal::InOut}),
     [](const testing::TestParamInfo<BadFileCase>& info) {
         std::string name = info.param.name;
         for (char& letter : name) {
-            if (letter == ' ') {
+            if (letter == ' ' || letter == ',') {
                 letter = '_';
             }
         }

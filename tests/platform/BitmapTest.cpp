@@ -43,22 +43,28 @@ TEST(Bitmap, ColourPictureBecomesAColourBitmapWithItsPixels) {
     EXPECT_EQ(bitmap->canvas().pixel(2, 1), makeRgb(200, 100, 50));
 }
 
-// The two colours of a one-bit picture need not be black and white; the bitmap shows them so.
-TEST(Bitmap, OneBitPictureBecomesABlackAndWhiteBitmap) {
-    QImage picture(4, 1, QImage::Format_Mono);
-    picture.setColorTable({qRgb(0, 0, 140), qRgb(250, 250, 120)});
-    picture.setPixel(0, 0, 0);
-    picture.setPixel(1, 0, 1);
-    picture.setPixel(2, 0, 1);
-    picture.setPixel(3, 0, 0);
+// A one-bit picture is a monochrome bitmap only when its colours are black and white; other
+// colours are kept in a colour bitmap.
+TEST(Bitmap, OneBitPictureIsMonochromeOnlyInBlackAndWhite) {
+    for (const bool blackAndWhite : {true, false}) {
+        QImage picture(4, 1, QImage::Format_Mono);
+        const QRgb first = blackAndWhite ? qRgb(255, 255, 255) : qRgb(0, 0, 140);
+        const QRgb second = blackAndWhite ? qRgb(0, 0, 0) : qRgb(250, 250, 120);
+        picture.setColorTable({first, second});
+        for (int x = 0; x < 4; ++x) {
+            picture.setPixel(x, 0, x == 1 || x == 2 ? 1 : 0);
+        }
 
-    const auto bitmap = Bitmap::fromImage(picture);
+        const auto bitmap = Bitmap::fromImage(picture);
 
-    ASSERT_TRUE(bitmap->isMonochrome());
-    EXPECT_EQ(bitmap->canvas().pixel(0, 0), platform::kBlack);
-    EXPECT_EQ(bitmap->canvas().pixel(1, 0), platform::kWhite);
-    EXPECT_EQ(bitmap->canvas().pixel(2, 0), platform::kWhite);
-    EXPECT_EQ(bitmap->canvas().pixel(3, 0), platform::kBlack);
+        EXPECT_EQ(bitmap->isMonochrome(), blackAndWhite);
+        for (int x = 0; x < 4; ++x) {
+            const QRgb expected = x == 1 || x == 2 ? second : first;
+            EXPECT_EQ(bitmap->canvas().pixel(x, 0),
+                      makeRgb(qRed(expected), qGreen(expected), qBlue(expected)))
+                << x;
+        }
+    }
 }
 
 // Pictures of screen size and larger have pixel memory of their own making; it must behave as

@@ -126,21 +126,26 @@ TEST_F(BmpFile, MonochromeBitmapIsSavedAtOneBitAndLoadsAsMonochrome) {
     }
 }
 
-// A one-bit file whose two colours are not black and white still loads as black and white.
-TEST_F(BmpFile, OneBitFileWithOtherColoursLoadsAsBlackAndWhite) {
+// A one-bit file whose two colours are not black and white keeps them; a monochrome surface
+// reduces them when the picture is drawn on it.
+TEST_F(BmpFile, OneBitFileWithOtherColoursKeepsThem) {
     std::string bytes = bmpBytes(8, 1, 1, 0);
     bytes[10] = 62;                            // pixel data after the two-entry colour table
-    appendLittleEndian(bytes, 0x00800000u, 4); // dark red
-    appendLittleEndian(bytes, 0x00FFFF00u, 4); // yellow
+    appendLittleEndian(bytes, 0x00FF0000u, 4); // red
+    appendLittleEndian(bytes, 0x000000FFu, 4); // blue
     appendLittleEndian(bytes, 0x0000000Fu, 4); // four pixels of entry 0, four of entry 1
     const std::string fileName = folder.file("zweifarbig.bmp");
     writeFile(fileName, bytes);
 
     const auto loaded = platform::loadBmp(fileName);
+    Bitmap monochrome(8, 1, Bitmap::Format::Monochrome);
+    monochrome.canvas().draw(0, 0, *loaded);
 
-    ASSERT_TRUE(loaded->isMonochrome());
+    EXPECT_FALSE(loaded->isMonochrome());
     for (int x = 0; x < 8; ++x) {
-        EXPECT_EQ(loaded->canvas().pixel(x, 0), x < 4 ? platform::kBlack : platform::kWhite) << x;
+        EXPECT_EQ(loaded->canvas().pixel(x, 0), x < 4 ? makeRgb(255, 0, 0) : makeRgb(0, 0, 255))
+            << x;
+        EXPECT_EQ(monochrome.canvas().pixel(x, 0), platform::kBlack) << x;
     }
 }
 
@@ -278,6 +283,125 @@ TEST_F(BmpFile, SaveReplacesAnExistingFile) {
 
     const auto loaded = platform::loadBmp(fileName);
     EXPECT_EQ(loaded->canvas().pixel(1, 1), makeRgb(1, 2, 3));
+}
+
+} // namespace
+
+namespace {
+
+// A run-length picture of 8-bit indices whose data end at once: a few bytes that declare a
+// picture of width × height.
+std::string runLengthBomb(std::int32_t width, std::int32_t height) {
+    std::string bytes = bmpBytes(width, height, 8, 0);
+    bytes[10] = static_cast<char>(0x36); // pixel data after 256 colours: offset 54 + 1024
+    bytes[11] = static_cast<char>(0x04);
+    bytes[30] = 1; // RLE8
+    for (int i = 0; i < 256; ++i) {
+        appendLittleEndian(bytes, static_cast<std::uint32_t>(i * 0x010101), 4);
+    }
+    appendLittleEndian(bytes, 0x0100, 2); // end of picture
+    return bytes;
+}
+
+class BmpMemory : public testing::Test {
+  protected:
+    ScratchFolder folder;
+};
+
+// Whole, it would take 64 MiB of indices and 256 MiB of bitmap: more than a picture may take.
+TEST_F(BmpMemory, RunLengthBombIsRefusedWholeBeforeDecoding) {
+    const std::string fileName = folder.file("bombe.bmp");
+    writeFile(fileName, runLengthBomb(8192, 8192));
+    ASSERT_LT(readFile(fileName).size(), 1200u);
+
+    try {
+        platform::loadBmp(fileName);
+        FAIL() << "the whole picture was decoded";
+    } catch (const platform::GraphicError& error) {
+        EXPECT_EQ(std::string(error.what()), "Das Bild in \u201E" + fileName +
+                                                 "\u201C ist mit 8192 \u00D7 8192 Pixeln zu "
+                                                 "gro\u00DF.");
+    }
+}
+
+// Only the part on the surface is kept: the same bomb lands on a small surface as its first
+// index's colour where the data left the rows undrawn.
+TEST_F(BmpMemory, VisiblePartOfTheBombIsDrawn) {
+    const std::string fileName = folder.file("bombe.bmp");
+    writeFile(fileName, runLengthBomb(8192, 8192));
+    Bitmap surface(40, 30, Bitmap::Format::Color32);
+
+    const auto part =
+        platform::loadVisibleBmp(fileName, 40, 30, [](QSize) { return QPoint(-100, -100); });
+    surface.canvas().draw(part.x, part.y, *part.bitmap);
+
+    EXPECT_EQ(part.bitmap->width(), 40);
+    EXPECT_EQ(part.bitmap->height(), 30);
+    EXPECT_EQ(surface.canvas().pixel(0, 0), platform::kBlack);
+    EXPECT_EQ(surface.canvas().pixel(39, 29), platform::kBlack);
+}
+
+struct Placement {
+    const char* name;
+    int x;
+    int y;
+};
+
+void PrintTo(const Placement& p, std::ostream* out) {
+    *out << p.name;
+}
+
+class VisibleBmpPart : public testing::TestWithParam<Placement> {
+  protected:
+    ScratchFolder folder;
+};
+
+// Drawing the visible part gives the pixels that drawing the whole picture gives.
+TEST_P(VisibleBmpPart, DrawsAsTheWholePicture) {
+    Bitmap picture(37, 23, Bitmap::Format::Color32);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            picture.canvas().setPixel(x, y, makeRgb(x * 7, y * 11, (x * y) % 256));
+        }
+    }
+    const std::string fileName = folder.file("bild.bmp");
+    platform::saveBmp(picture, fileName);
+    const Placement& at = GetParam();
+    Bitmap whole(20, 10, Bitmap::Format::Color32);
+    Bitmap visible(20, 10, Bitmap::Format::Color32);
+
+    whole.canvas().draw(at.x, at.y, *platform::loadBmp(fileName));
+    const auto part = platform::loadVisibleBmp(fileName, 20, 10, [&](QSize size) {
+        EXPECT_EQ(size, QSize(37, 23));
+        return QPoint(at.x, at.y);
+    });
+    visible.canvas().draw(part.x, part.y, *part.bitmap);
+
+    EXPECT_TRUE(visible.image() == whole.image());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, VisibleBmpPart,
+                         testing::Values(Placement{"centred_larger", -8, -6},
+                                         Placement{"inside", 3, 2},
+                                         Placement{"cut_right_and_below", 15, 7},
+                                         Placement{"off_the_surface", 100, 100},
+                                         Placement{"off_to_the_upper_left", -40, -30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An input the BMP fuzz target found (fuzz/inputs/bmp/row-check-overflow.bin): a GIF that
+// the reader once took by its content, whose fields read as a BMP header overflowed 64 bits in
+// the row check. Under UndefinedBehaviorSanitizer any overflow ends the test.
+TEST(BmpFuzzFindings, RowCheckOverflowInputIsRefused) {
+    ScratchFolder folder;
+    const std::string fileName = folder.file("fund.bmp");
+    writeFile(fileName,
+              std::string("\x47\x49\x46\x38\x37\x61\x30\x1b\x1b\x1b\x1b\x1b\x1b\x2c\x1b\x1b\x1b\x1b"
+                          "\x21\x1b\x49\x46\x38\x37\x61\x2c\x1f\x1b\x1b\xeb\x00\x00\x00\x00\xe4\xb3"
+                          "\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x0a\x1b\x1b\x47\x49\x46\x37\x34\x61\x1b"
+                          "\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b",
+                          71));
+
+    EXPECT_THROW(platform::loadBmp(fileName), platform::GraphicError);
 }
 
 } // namespace

@@ -137,6 +137,17 @@ TEST(Canvas, ClearPenDrawsNothing) {
     EXPECT_TRUE(pixelsOfColor(bitmap.canvas(), kRed).empty());
 }
 
+TEST(Canvas, LineRoundsExactHalvesAwayFromItsStart) {
+    Bitmap forwards(10, 10, Bitmap::Format::Color32);
+    drawLine(forwards.canvas(), 0, 0, 4, 2);
+    EXPECT_EQ(pixelsOfColor(forwards.canvas(), kRed),
+              (std::set<Point>{{0, 0}, {1, 1}, {2, 1}, {3, 2}}));
+    Bitmap backwards(10, 10, Bitmap::Format::Color32);
+    drawLine(backwards.canvas(), 4, 2, 0, 0);
+    EXPECT_EQ(pixelsOfColor(backwards.canvas(), kRed),
+              (std::set<Point>{{4, 2}, {3, 1}, {2, 1}, {1, 0}}));
+}
+
 // A line that starts or ends far off the surface paints on it exactly what the same line
 // paints on a surface big enough to hold it whole.
 struct OffsetLineCase {

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,10 +135,89 @@ TEST_F(LargeWordFileTest, SeeksBackAndForthReadTheRightWords) {
     EXPECT_EQ(file.readWord(), wordAt(kWords - 1));
 }
 
+// Two threads read rows of one file, each through its own WordFile, while a third cuts the
+// file short: every read gives the right words or a read error, never a crash.
+TEST_F(LargeWordFileTest, FileCutShortWhileTwoThreadsReadGivesReadErrorsNotACrash) {
+    std::atomic<bool> cut{false};
+    const auto readUntilCut = [&] {
+        platform::WordFile file(fileName);
+        std::vector<std::uint16_t> row(765);
+        while (!cut) {
+            file.seekWord(0);
+            for (std::uint64_t first = 0; first + row.size() <= kWords; first += row.size()) {
+                try {
+                    file.read(row.data(), row.size());
+                } catch (const platform::InOutError&) {
+                    break;
+                }
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    ASSERT_EQ(row[i], wordAt(first + i)) << "word " << first + i;
+                }
+            }
+        }
+    };
+    std::thread first(readUntilCut);
+    std::thread second(readUntilCut);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::filesystem::resize_file(fileName, 4096);
+    cut = true;
+    first.join();
+    second.join();
+    platform::WordFile file(fileName);
+    EXPECT_EQ(file.readWord(), wordAt(0));
+    file.seekWord(kWords / 2);
+    EXPECT_THROW(file.readWord(), platform::InOutError);
+}
+
+// Several threads read through one WordFile at once, each its own rows.
+TEST_F(LargeWordFileTest, ReadAtFromSeveralThreadsGivesEachItsOwnWords) {
+    const platform::WordFile file(fileName);
+    const auto readEveryThirdRow = [&](std::uint64_t firstRow) {
+        std::vector<std::uint16_t> row(765);
+        for (std::uint64_t first = firstRow * row.size(); first + row.size() <= kWords;
+             first += 3 * row.size()) {
+            file.readAt(first, row.data(), row.size());
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                ASSERT_EQ(row[i], wordAt(first + i)) << "word " << first + i;
+            }
+        }
+    };
+    std::thread second(readEveryThirdRow, 1);
+    std::thread third(readEveryThirdRow, 2);
+    readEveryThirdRow(0);
+    second.join();
+    third.join();
+}
+
 TEST_F(LargeWordFileTest, OneBlockLargerThanAnyBuffer) {
     platform::WordFile file(fileName);
     file.seekWord(7);
     expectRow(file, 7, 250000);
+}
+
+TEST_F(WordFileTest, EmptyFileRaisesInOutErrorOnTheFirstWord) {
+    writeFile(fileName, "");
+    platform::WordFile file(fileName);
+    file.read(nullptr, 0);
+    expectShortRead(file, 1);
+}
+
+TEST_F(WordFileTest, WordsAddedAfterOpeningAreRead) {
+    platform::WordFile file(fileName);
+    std::ofstream(fileName, std::ios::binary | std::ios::app) << std::string("\x02\x00\x03", 3);
+    file.seekWord(3);
+    EXPECT_EQ(file.readWord(), 0x02FF);
+    EXPECT_EQ(file.readWord(), 0x0300);
+    expectShortRead(file, 1);
+}
+
+TEST_F(WordFileTest, ReadAtLeavesThePositionWhereItWas) {
+    platform::WordFile file(fileName);
+    file.seekWord(1);
+    std::uint16_t word = 0;
+    file.readAt(0, &word, 1);
+    EXPECT_EQ(word, 0x1234);
+    EXPECT_EQ(file.readWord(), 0xABCD);
 }
 
 TEST_F(WordFileTest, MissingFileRaisesInOutErrorNamingIt) {

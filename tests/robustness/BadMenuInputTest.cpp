@@ -4,9 +4,9 @@
 // Each must show its message, keep the drawing, the file names and any existing file as they
 // were, and leave the program able to go on.
 
-#include "support/FileSizeLimit.h"
 #include "TinyDisk.h"
 #include "WriteProtectedFolder.h"
+#include "support/FileSizeLimit.h"
 
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
@@ -21,7 +21,9 @@
 #include "ui/InfoPaintBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -35,8 +37,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
 
 namespace {
 
@@ -213,6 +216,11 @@ class BadMenuInputTest : public QObject {
         QTest::newRow("vector drawing")
             << "image/svg+xml" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
             << "ist keine Bitmap";
+        // As another program offers a picture: its file, which the paste decodes. 576 MB
+        // once decoded, from 54 bytes.
+        QTest::newRow("BMP of 12000 x 12000 from another program")
+            << "image/bmp" << bmpFile(12000, 12000, 0)
+            << "ist mit 12000 \u00D7 12000 Pixeln zu gro\u00DF";
     }
 
     void pasteRefusesWhatIsNoBitmap() {
@@ -253,8 +261,8 @@ class BadMenuInputTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("folder does not exist") << "missing folder"
                                                << "gibt es nicht";
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "l\u00E4sst sich dort nicht anlegen";
+        QTest::newRow("read-only folder and file") << "read-only"
+                                                   << "l\u00E4sst sich dort nicht anlegen";
         QTest::newRow("disk fills up (64 KiB tmpfs)") << "tiny disk"
                                                       << "konnte nicht gespeichert";
         QTest::newRow("file size limit reached") << "size limit"
@@ -282,6 +290,7 @@ class BadMenuInputTest : public QObject {
             std::optional<WriteProtectedFolder> readOnly;
             std::optional<FileSizeLimit> limit;
             if (obstacle == "read-only") {
+                QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
                 readOnly.emplace(target.toStdString());
             } else if (obstacle == "size limit") {
                 limit.emplace(4096);
@@ -303,6 +312,39 @@ class BadMenuInputTest : public QObject {
         QVERIFY(errors.empty());
         QCOMPARE(LoadFileName, *dialogAnswer);
         QVERIFY(!QImage(path("gut.BMP"), "BMP").isNull());
+    }
+
+    // Qt's dialog holds names as text and cannot show a folder whose name is no UTF-8; it
+    // would open the parent folder instead, and a save with the proposed name would land
+    // there. The real dialog is used, and accepted as soon as it shows.
+    void dialogInAFolderItCannotShowRefusesAndWritesNothing() {
+        const QByteArray odd = QFile::encodeName(folder->path()) + "/bad\xFFname";
+        QVERIFY(::mkdir(odd.constData(), 0700) == 0);
+        const QString formerFolder = QDir::currentPath();
+        QVERIFY(::chdir(odd.constData()) == 0);
+        platform::setFileDialogAnswerer({});
+        QTimer accepter;
+        QObject::connect(&accepter, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->accept();
+            }
+        });
+        accepter.start(50);
+
+        window->Grafikspeichern->trigger();
+        window->Grafikladen->trigger();
+
+        accepter.stop();
+        QVERIFY(QDir::setCurrent(formerFolder));
+        QCOMPARE(errors.size(), std::size_t{2});
+        for (const std::string& message : errors) {
+            QVERIFY2(message.find("das Dateiauswahlfenster nicht darstellen kann") !=
+                         std::string::npos,
+                     message.c_str());
+        }
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(QDir(QFile::decodeName(odd)).entryList(QDir::Files).size(), 0);
+        QCOMPARE(SaveCounter, 1);
     }
 };
 

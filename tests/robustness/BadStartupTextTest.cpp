@@ -52,7 +52,10 @@ const OddText kOddTexts[] = {
      "Ost rand\nWest\n",
      {std::string("Ost\0rand", 8), "West"}},
     {"no line end", "Ostrand\nWestrand", "Ostrand\nWestrand\n", {"Ostrand", "Westrand"}},
-    {"one line of 1 MB", kLongLine, std::string(kWidth, 'x') + "\n", {kLongLine}},
+    {"one line of 1 MB",
+     kLongLine,
+     std::string(kWidth, 'x') + "\n",
+     {kLongLine.substr(0, platform::TextFileReader::kMaxLineBytes)}},
     {"Ctrl-Z in the middle", "Ostrand\nWe\x1Ast\nNord\n", "Ostrand\nWe\n", {"Ostrand", "We"}},
 };
 

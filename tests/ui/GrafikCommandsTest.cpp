@@ -31,7 +31,6 @@
 #include <set>
 #include <vector>
 
-
 namespace {
 
 using platform::makeRgb;
@@ -167,6 +166,13 @@ class GrafikCommandsTest : public QObject {
             << QString::fromUtf8("Spektrümchen") << 1 << QString::fromUtf8("Spektrü1.BMP");
         QTest::newRow("counter 10 gives a colon") << "spektrum" << 10 << "spektru:.BMP";
         QTest::newRow("counter 10, short name") << "demo" << 10 << "demo:.BMP";
+        QTest::newRow("counter 44 gives a backslash") << "demo" << 44 << "demo\\.BMP";
+        QTest::newRow("counter 80 gives the euro sign")
+            << "demo" << 80 << QString::fromUtf8("demo\u20AC.BMP");
+        // The two codes that cannot stand in a file name: NUL and '/'.
+        QTest::newRow("counter 208 (NUL) gives '_'") << "demo" << 208 << "demo_.BMP";
+        QTest::newRow("counter 255 ('/') gives '_'") << "demo" << 255 << "demo_.BMP";
+        QTest::newRow("counter 256 is the digit again") << "demo" << 256 << "demo0.BMP";
     }
 
     void proposedSaveName() {

@@ -177,7 +177,9 @@ void PrintTo(const CodePageCase& value, std::ostream* out) {
 class StartupTextCodePageTest : public StartupTextTest,
                                 public testing::WithParamInterface<CodePageCase> {};
 
-TEST_P(StartupTextCodePageTest, HighByteIsDrawnAsItsWindows1252Character) {
+// A file that is valid UTF-8 with multi-byte sequences is read as UTF-8, every other one as
+// Windows-1252.
+TEST_P(StartupTextCodePageTest, HighBytesAreDrawnAsTheCharactersOfTheFilesEncoding) {
     show("x" + GetParam().byte + "x\n");
 
     platform::Bitmap expected(kBitmapWidth, kBitmapHeight, platform::Bitmap::Format::Color32);
@@ -197,14 +199,20 @@ TEST_P(StartupTextCodePageTest, HighByteIsDrawnAsItsWindows1252Character) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, StartupTextCodePageTest,
-                         testing::Values(CodePageCase{"AUmlaut", "\xE4", "\u00E4"},
-                                         CodePageCase{"SharpS", "\xDF", "\u00DF"},
-                                         CodePageCase{"Euro", "\x80", "\u20AC"},
-                                         CodePageCase{"EnDash", "\x96", "\u2013"}),
-                         [](const testing::TestParamInfo<CodePageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Characters, StartupTextCodePageTest,
+    testing::Values(CodePageCase{"AUmlaut", "\xE4", "\u00E4"},
+                    CodePageCase{"SharpS", "\xDF", "\u00DF"},
+                    CodePageCase{"Euro", "\x80", "\u20AC"},
+                    CodePageCase{"EnDash", "\x96", "\u2013"},
+                    CodePageCase{"Utf8Umlaut", "\xC3\xBC", "\u00FC"},
+                    CodePageCase{"Utf8Greeting",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e",
+                                 "Gr\u00FC\u00DFe"},
+                    CodePageCase{"Utf8Euro", "\xE2\x82\xAC", "\u20AC"},
+                    CodePageCase{"Utf8LikeButNot", "\xC3\xBC\xE4", "\u00C3\u00BC\u00E4"}),
+    [](const testing::TestParamInfo<CodePageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTextTest, EmptyFileStillFillsWritesOneEmptyLineAndMarksTheText) {
     show("");

@@ -1,11 +1,11 @@
-#include "column_sum_floor.h"
+#include "plain_column_means.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::uint16_t FloorColumnMeans(const std::string& fileName, std::int32_t* columnMeans) {
+std::uint16_t PlainColumnMeans(const std::string& fileName, std::int32_t* columnMeans) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY);
     if (descriptor < 0) {
         return 0;

@@ -1,0 +1,408 @@
+#include "FitsImage.h"
+
+#include "ImageError.h"
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+namespace formats {
+
+namespace {
+
+constexpr double kLargestSample = 65535.0;
+// Rows of the range pass are read in blocks of about this many values.
+constexpr std::size_t kRangeBlockValues = std::size_t{1} << 16;
+
+std::string cfitsioText(int status) {
+    std::array<char, FLEN_STATUS> text{};
+    fits_get_errstatus(status, text.data());
+    return text.data();
+}
+
+[[noreturn]] void refuseDamaged(const std::string& path, int status) {
+    throw ImageError(
+        "Die FITS-Datei " + quotedName(path) +
+        " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
+}
+
+std::uint16_t mapped(double value, double minimum, double scale) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(
+        std::clamp(std::nearbyint((value - minimum) * scale), 0.0, kLargestSample));
+}
+
+std::uint16_t fromBigEndian(std::uint16_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint16_t>((word >> 8) | (word << 8));
+    }
+    return word;
+}
+
+// Big-endian signed words with BZERO 32768 to unsigned samples: bytes swapped and the sign
+// bit flipped; `from` may be `to`. A plain loop, which the compiler turns into vector code
+// (this file is built with the dynamic cost model for it; see CMakeLists.txt).
+void convertCameraSamples(const std::uint16_t* from, std::uint16_t* to, std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) {
+        to[index] = static_cast<std::uint16_t>(fromBigEndian(from[index]) ^ 0x8000);
+    }
+}
+
+// Pixel coordinates of CFITSIO count from 1; the third axis and any further ones stay on 1.
+using PixelCoordinates = std::array<long, 9>;
+
+PixelCoordinates firstPlanePixel(std::uint64_t column, std::uint64_t row) {
+    PixelCoordinates pixel;
+    pixel.fill(1);
+    pixel[0] = static_cast<long>(column + 1);
+    pixel[1] = static_cast<long>(row + 1);
+    return pixel;
+}
+
+} // namespace
+
+struct FitsImage::Handle {
+    fitsfile* file = nullptr;
+    ~Handle() {
+        int status = 0;
+        if (file != nullptr) {
+            fits_close_file(file, &status);
+        }
+    }
+};
+
+// A handle of the pool, given back when the read is done.
+class FitsImage::HandleLease {
+  public:
+    explicit HandleLease(const FitsImage& image) : image_(image) {
+        {
+            const std::lock_guard lock(image.handlesMutex_);
+            if (!image.idleHandles_.empty()) {
+                handle_ = std::move(image.idleHandles_.back());
+                image.idleHandles_.pop_back();
+            }
+        }
+        if (!handle_) {
+            handle_ = image.openHandle();
+        }
+    }
+    ~HandleLease() {
+        const std::lock_guard lock(image_.handlesMutex_);
+        image_.idleHandles_.push_back(std::move(handle_));
+    }
+    HandleLease(const HandleLease&) = delete;
+    HandleLease& operator=(const HandleLease&) = delete;
+
+    fitsfile* file() const { return handle_->file; }
+
+  private:
+    const FitsImage& image_;
+    std::unique_ptr<Handle> handle_;
+};
+
+FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
+    auto handle = std::make_unique<Handle>();
+    int status = 0;
+    // The disk-file form takes the name as it is: CFITSIO's extended file names (filters,
+    // pipes, URLs) could otherwise be steered by the name of a file.
+    if (fits_open_diskfile(&handle->file, path.c_str(), READONLY, &status) != 0) {
+        handle->file = nullptr;
+        throw ImageError("Die Datei " + quotedName(path) +
+                         " ist keine FITS-Datei, die das Programm lesen kann (CFITSIO: " +
+                         cfitsioText(status) + ").");
+    }
+    findImage(*handle);
+    readWavelengthAxis(*handle);
+    measureRange(*handle);
+    idleHandles_.push_back(std::move(handle));
+}
+
+FitsImage::~FitsImage() {
+    if (rawDescriptor_ >= 0) {
+        ::close(rawDescriptor_);
+    }
+}
+
+void FitsImage::findImage(Handle& handle) {
+    int status = 0;
+    int hduCount = 0;
+    if (fits_get_num_hdus(handle.file, &hduCount, &status) != 0) {
+        refuseDamaged(path(), status);
+    }
+    for (int hdu = 1; hdu <= hduCount; ++hdu) {
+        int hduType = 0;
+        if (fits_movabs_hdu(handle.file, hdu, &hduType, &status) != 0) {
+            refuseDamaged(path(), status);
+        }
+        if (hduType != IMAGE_HDU) {
+            continue;
+        }
+        int axisCount = 0;
+        std::array<long, 9> axes{};
+        if (fits_get_img_dim(handle.file, &axisCount, &status) != 0 ||
+            fits_get_img_size(handle.file, static_cast<int>(axes.size()), axes.data(), &status) !=
+                0) {
+            refuseDamaged(path(), status);
+        }
+        if (axisCount < 2 || axes[0] <= 0 || axes[1] <= 0) {
+            continue;
+        }
+        if (axisCount > static_cast<int>(axes.size())) {
+            throw ImageError("Die FITS-Datei " + quotedName(path()) + " hat " +
+                             std::to_string(axisCount) + " Achsen; lesbar sind h\u00F6chstens " +
+                             std::to_string(axes.size()) + ".");
+        }
+        hduNumber_ = hdu;
+        width_ = static_cast<std::uint64_t>(axes[0]);
+        height_ = static_cast<std::uint64_t>(axes[1]);
+        long planes = 1;
+        for (int axis = 2; axis < axisCount; ++axis) {
+            planes *= axes[static_cast<std::size_t>(axis)];
+        }
+        if (planes == 0) {
+            continue;
+        }
+        if (planes > 1) {
+            notes_.push_back("Die FITS-Datei " + quotedName(path()) + " enth\u00E4lt " +
+                             std::to_string(planes) +
+                             " Bildebenen; ausgewertet wird nur die erste.");
+        }
+        return;
+    }
+    throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                     " enth\u00E4lt kein zweidimensionales Bild.");
+}
+
+void FitsImage::readWavelengthAxis(Handle& handle) {
+    auto readText = [&](const char* key) -> std::optional<std::string> {
+        std::array<char, FLEN_VALUE> value{};
+        int status = 0;
+        if (fits_read_key(handle.file, TSTRING, key, value.data(), nullptr, &status) != 0) {
+            return std::nullopt;
+        }
+        return std::string(value.data());
+    };
+    auto readNumber = [&](const char* key) -> std::optional<double> {
+        double value = 0;
+        int status = 0;
+        if (fits_read_key(handle.file, TDOUBLE, key, &value, nullptr, &status) != 0) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const std::optional<std::string> type = readText("CTYPE1");
+    if (!type || (*type != "AWAV" && *type != "WAVE")) {
+        return;
+    }
+    const std::optional<double> referenceValue = readNumber("CRVAL1");
+    std::optional<double> increment = readNumber("CDELT1");
+    if (!increment) {
+        increment = readNumber("CD1_1");
+    }
+    if (!referenceValue || !increment) {
+        return;
+    }
+    wavelengthAxis_ =
+        WavelengthAxis{*type, *referenceValue, *increment, readNumber("CRPIX1").value_or(1.0),
+                       readText("CUNIT1").value_or(std::string())};
+}
+
+void FitsImage::measureRange(Handle& handle) {
+    int status = 0;
+    int equivalentType = 0;
+    if (fits_get_img_equivtype(handle.file, &equivalentType, &status) != 0) {
+        refuseDamaged(path(), status);
+    }
+    if (equivalentType == USHORT_IMG) {
+        int storedType = 0;
+        double offset = 0;
+        double scale = 1;
+        fits_get_img_type(handle.file, &storedType, &status);
+        fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+        int noScale = 0;
+        if (fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
+            scale = 1;
+        }
+        if (status != 0) {
+            refuseDamaged(path(), status);
+        }
+        signedWithOffset_ = storedType == SHORT_IMG && offset == 32768.0 && scale == 1.0;
+        if (signedWithOffset_) {
+            fits_set_bscale(handle.file, 1.0, 0.0, &status);
+            LONGLONG headerStart = 0;
+            LONGLONG dataStart = 0;
+            LONGLONG dataEnd = 0;
+            if (fits_is_compressed_image(handle.file, &status) == 0 &&
+                fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) == 0 &&
+                static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
+                rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
+                rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+            }
+            if (status != 0) {
+                refuseDamaged(path(), status);
+            }
+        }
+        return;
+    }
+    if (equivalentType == BYTE_IMG) {
+        return;
+    }
+    const bool wholeNumbers = equivalentType != FLOAT_IMG && equivalentType != DOUBLE_IMG;
+    minimum_ = std::numeric_limits<double>::infinity();
+    maximum_ = -std::numeric_limits<double>::infinity();
+    const std::size_t rowsPerBlock = std::max<std::size_t>(1, kRangeBlockValues / width_);
+    std::vector<double> block(rowsPerBlock * width_);
+    double blank = std::numeric_limits<double>::quiet_NaN();
+    for (std::uint64_t row = 0; row < height_; row += rowsPerBlock) {
+        const auto rows =
+            static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, height_ - row));
+        PixelCoordinates first = firstPlanePixel(0, row);
+        int anyBlank = 0;
+        if (fits_read_pix(handle.file, TDOUBLE, first.data(), static_cast<LONGLONG>(rows * width_),
+                          &blank, block.data(), &anyBlank, &status) != 0) {
+            refuseDamaged(path(), status);
+        }
+        for (std::size_t index = 0; index < rows * width_; ++index) {
+            const double value = block[index];
+            if (!std::isnan(value)) {
+                minimum_ = std::min(minimum_, value);
+                maximum_ = std::max(maximum_, value);
+            }
+        }
+    }
+    if (minimum_ > maximum_) {
+        minimum_ = maximum_ = 0;
+    }
+    if (wholeNumbers && minimum_ >= 0 && maximum_ <= kLargestSample) {
+        return;
+    }
+    scaled_ = true;
+    notes_.push_back("Die Werte der FITS-Datei " + quotedName(path()) + " (" +
+                     std::to_string(minimum_) + " bis " + std::to_string(maximum_) +
+                     ") werden linear auf 0 bis 65535 abgebildet.");
+}
+
+std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
+    auto handle = std::make_unique<Handle>();
+    int status = 0;
+    int hduType = 0;
+    if (fits_open_diskfile(&handle->file, path().c_str(), READONLY, &status) != 0) {
+        handle->file = nullptr;
+        refuseDamaged(path(), status);
+    }
+    if (fits_movabs_hdu(handle->file, hduNumber_, &hduType, &status) != 0 ||
+        (signedWithOffset_ && fits_set_bscale(handle->file, 1.0, 0.0, &status) != 0)) {
+        refuseDamaged(path(), status);
+    }
+    return handle;
+}
+
+void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                         std::size_t columnCount, std::uint16_t* samples) const {
+    if (rowCount == 0 || columnCount == 0) {
+        return;
+    }
+    if (rawDescriptor_ >= 0) {
+        readRawRect(firstRow, rowCount, firstColumn, columnCount, samples);
+        return;
+    }
+    const HandleLease handle(*this);
+    const std::size_t valueCount = rowCount * columnCount;
+    PixelCoordinates first = firstPlanePixel(firstColumn, firstRow);
+    PixelCoordinates last = firstPlanePixel(firstColumn + columnCount - 1, firstRow + rowCount - 1);
+    PixelCoordinates step;
+    step.fill(1);
+    const bool wholeRows = firstColumn == 0 && columnCount == width_;
+    int status = 0;
+    int anyBlank = 0;
+    auto read = [&](int dataType, void* blank, void* values) {
+        if (wholeRows) {
+            fits_read_pix(handle.file(), dataType, first.data(), static_cast<LONGLONG>(valueCount),
+                          blank, values, &anyBlank, &status);
+        } else {
+            fits_read_subset(handle.file(), dataType, first.data(), last.data(), step.data(), blank,
+                             values, &anyBlank, &status);
+        }
+        if (status != 0) {
+            refuseDamaged(path(), status);
+        }
+    };
+    if (signedWithOffset_) {
+        read(TSHORT, nullptr, samples);
+        for (std::size_t index = 0; index < valueCount; ++index) {
+            samples[index] ^= 0x8000;
+        }
+        return;
+    }
+    if (!scaled_) {
+        read(TUSHORT, nullptr, samples);
+        return;
+    }
+    thread_local std::vector<double> values;
+    values.resize(valueCount);
+    double blank = std::numeric_limits<double>::quiet_NaN();
+    read(TDOUBLE, &blank, values.data());
+    const double scale = maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0;
+    for (std::size_t index = 0; index < valueCount; ++index) {
+        samples[index] = mapped(values[index], minimum_, scale);
+    }
+}
+
+void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
+                             bool convert) const {
+    auto* bytes = reinterpret_cast<char*>(words);
+    std::size_t left = count * 2;
+    while (left > 0) {
+        const ssize_t got = ::pread(rawDescriptor_, bytes, left, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                             " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor dem "
+                             "Ende ihrer Bilddaten.");
+        }
+        bytes += got;
+        left -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    if (convert) {
+        convertCameraSamples(words, words, count);
+    }
+}
+
+void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                            std::size_t columnCount, std::uint16_t* samples) const {
+    const std::uint64_t offset = rawDataOffset_ + (firstRow * width_ + firstColumn) * 2;
+    if (columnCount == width_) {
+        readRawWords(samples, rowCount * columnCount, offset, true);
+        return;
+    }
+    // Rows that take most of the width are read as one span, the columns between them
+    // included, rather than by a read for each row.
+    if (columnCount * 2 >= width_) {
+        thread_local std::vector<std::uint16_t> span;
+        span.resize((rowCount - 1) * width_ + columnCount);
+        readRawWords(span.data(), span.size(), offset, false);
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            convertCameraSamples(span.data() + row * width_, samples + row * columnCount,
+                                 columnCount);
+        }
+        return;
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        readRawWords(samples + row * columnCount, columnCount, offset + row * width_ * 2, true);
+    }
+}
+
+} // namespace formats

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ImageSource.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace formats {
+
+// A FITS image read through CFITSIO: the primary image, or the first image extension with at
+// least two axes when the primary has none; of a cube, its first plane.
+//
+// Values are the file's physical values (BZERO and BSCALE applied). Whole numbers within
+// 0..65535 (BITPIX 8, 16-bit camera files stored with BZERO 32768, or any integer image
+// whose values all lie there) are taken as they are, exactly as a PIC file stores them.
+// Anything else (negative or larger integers, BITPIX -32 and -64) is mapped linearly from the
+// image's own range onto 0..65535, smallest value to 0 and largest to 65535, rounded; the
+// 65536 steps keep a column mean to about 1/65535 of the range. Blank pixels (NaN, BLANK)
+// count as the smallest value.
+class FitsImage : public ImageSource {
+  public:
+    // Raises ImageError when the file is not FITS, holds no 2-D image or is damaged.
+    explicit FitsImage(const std::string& path);
+    ~FitsImage() override;
+
+    void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                  std::size_t columnCount, std::uint16_t* samples) const override;
+
+    // The header unit that holds the image, counted from 1 (1 is the primary).
+    int hduNumber() const { return hduNumber_; }
+
+  private:
+    struct Handle;
+    class HandleLease;
+
+    void findImage(Handle& handle);
+    void readWavelengthAxis(Handle& handle);
+    void measureRange(Handle& handle);
+    std::unique_ptr<Handle> openHandle() const;
+
+    int hduNumber_ = 1;
+    bool scaled_ = false; // mapped from [minimum_, maximum_] onto 0..65535
+    // Stored as signed 16-bit with BZERO 32768, as cameras write: the offset is applied by
+    // flipping the sign bit.
+    bool signedWithOffset_ = false;
+    // For such an image stored uncompressed, the byte offset of its first pixel as CFITSIO
+    // gives it and a descriptor of the file: its big-endian rows are read straight from
+    // there, since CFITSIO's own reading, in blocks of 28 KB through its buffers, takes
+    // about three times as long as the summing (docs/performance.md).
+    std::uint64_t rawDataOffset_ = 0;
+    int rawDescriptor_ = -1;
+    // Reads `count` words from byte `offset` of the file, converted to samples if `convert`.
+    void readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
+                      bool convert) const;
+    void readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                     std::size_t columnCount, std::uint16_t* samples) const;
+    double minimum_ = 0;
+    double maximum_ = 0;
+
+    // CFITSIO lets several threads read one file through handles of their own; idle ones are
+    // kept here for the next read.
+    mutable std::mutex handlesMutex_;
+    mutable std::vector<std::unique_ptr<Handle>> idleHandles_;
+};
+
+} // namespace formats

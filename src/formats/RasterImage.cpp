@@ -1,0 +1,113 @@
+#include "RasterImage.h"
+
+#include "ImageError.h"
+
+#include <QImageReader>
+#include <QRgba64>
+
+#include <cmath>
+#include <cstring>
+
+namespace formats {
+
+namespace {
+
+std::uint16_t luminance(double red, double green, double blue) {
+    return static_cast<std::uint16_t>(std::lround(0.2126 * red + 0.7152 * green + 0.0722 * blue));
+}
+
+bool isGreyFormat(QImage::Format format) {
+    return format == QImage::Format_Grayscale16 || format == QImage::Format_Grayscale8;
+}
+
+} // namespace
+
+RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (!reader.canRead()) {
+        throw ImageError("Die Datei " + quotedName(path) +
+                         " ist kein Bild, das das Programm lesen kann (FITS, PNG, TIFF oder PIC).");
+    }
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const double megabytes = double(size.width()) * size.height() *
+                                 QImage::toPixelFormat(format).bitsPerPixel() / 8.0 / 1048576.0;
+        if (megabytes > kAllocationLimitMb) {
+            throw ImageError("Das Bild " + quotedName(path) + " (" + std::to_string(size.width()) +
+                             " \u00D7 " + std::to_string(size.height()) +
+                             " Bildpunkte) ist zu gro\u00DF f\u00FCr den Speicher.");
+        }
+    }
+    if (!reader.read(&image_)) {
+        throw ImageError("Das Bild " + quotedName(path) +
+                         " ist besch\u00E4digt oder l\u00E4sst sich nicht lesen (" +
+                         reader.errorString().toStdString() + ").");
+    }
+    width_ = static_cast<std::uint64_t>(image_.width());
+    height_ = static_cast<std::uint64_t>(image_.height());
+    if (!isGreyFormat(image_.format())) {
+        if (image_.format() == QImage::Format_Indexed8 && image_.isGrayscale()) {
+            image_ = image_.convertToFormat(QImage::Format_Grayscale8);
+        } else if (image_.depth() < 64 && image_.format() != QImage::Format_ARGB32 &&
+                   image_.format() != QImage::Format_RGB32) {
+            image_ = image_.convertToFormat(QImage::Format_ARGB32);
+        }
+        if (!isGreyFormat(image_.format())) {
+            notes_.push_back("Das Farbbild " + quotedName(path) +
+                             " wird als Helligkeitsbild (Luminanz) ausgewertet.");
+        }
+    }
+}
+
+void RasterImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                           std::size_t columnCount, std::uint16_t* samples) const {
+    const auto left = static_cast<int>(firstColumn);
+    for (std::size_t row = 0; row < rowCount; ++row, samples += columnCount) {
+        const uchar* line = image_.constScanLine(static_cast<int>(firstRow + row));
+        switch (image_.format()) {
+        case QImage::Format_Grayscale16:
+            std::memcpy(samples, reinterpret_cast<const std::uint16_t*>(line) + left,
+                        columnCount * sizeof(std::uint16_t));
+            break;
+        case QImage::Format_Grayscale8:
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                samples[column] = line[static_cast<std::size_t>(left) + column];
+            }
+            break;
+        case QImage::Format_ARGB32:
+        case QImage::Format_RGB32: {
+            const auto* pixels = reinterpret_cast<const QRgb*>(line) + left;
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                const QRgb pixel = pixels[column];
+                samples[column] = luminance(qRed(pixel), qGreen(pixel), qBlue(pixel));
+            }
+            break;
+        }
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64:
+        case QImage::Format_RGBA64_Premultiplied: {
+            const auto* pixels = reinterpret_cast<const QRgba64*>(line) + left;
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                const QRgba64 pixel = pixels[column];
+                samples[column] = luminance(pixel.red(), pixel.green(), pixel.blue());
+            }
+            break;
+        }
+        default: {
+            for (std::size_t column = 0; column < columnCount; ++column) {
+                const QRgba64 pixel = image_
+                                          .pixelColor(left + static_cast<int>(column),
+                                                      static_cast<int>(firstRow + row))
+                                          .rgba64();
+                samples[column] = luminance(pixel.red(), pixel.green(), pixel.blue());
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace formats

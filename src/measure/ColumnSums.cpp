@@ -1,0 +1,55 @@
+#include "ColumnSums.h"
+
+#include <cassert>
+#include <limits>
+
+namespace measure {
+
+namespace {
+
+// The most rows of 65535 that a 32-bit sum holds.
+constexpr std::uint32_t kRowsPerFlush =
+    std::numeric_limits<std::uint32_t>::max() / std::numeric_limits<std::uint16_t>::max();
+
+} // namespace
+
+ColumnSums::ColumnSums(std::size_t width) : width_(width), pending_(width), totals_(width) {}
+
+void ColumnSums::addRows(const std::uint16_t* samples, std::size_t rowCount) {
+    std::uint32_t* sums = pending_.data();
+    for (std::size_t row = 0; row < rowCount; ++row, samples += width_) {
+        for (std::size_t column = 0; column < width_; ++column) {
+            sums[column] += samples[column];
+        }
+        if (++pendingRows_ == kRowsPerFlush) {
+            flush();
+        }
+    }
+}
+
+void ColumnSums::merge(const ColumnSums& other) {
+    assert(other.width_ == width_);
+    for (std::size_t column = 0; column < width_; ++column) {
+        totals_[column] += other.sum(column);
+    }
+    flushedRows_ += other.rowCount();
+}
+
+std::uint64_t ColumnSums::sum(std::size_t column) const {
+    return totals_[column] + pending_[column];
+}
+
+std::uint64_t ColumnSums::mean(std::size_t column) const {
+    return sum(column) / rowCount();
+}
+
+void ColumnSums::flush() {
+    for (std::size_t column = 0; column < width_; ++column) {
+        totals_[column] += pending_[column];
+        pending_[column] = 0;
+    }
+    flushedRows_ += pendingRows_;
+    pendingRows_ = 0;
+}
+
+} // namespace measure

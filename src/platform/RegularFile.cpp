@@ -1,0 +1,31 @@
+#include "RegularFile.h"
+
+#include "Errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool isRegularFile(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int openRegularFile(const std::string& fileName) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (!isRegularFile(descriptor)) {
+        ::close(descriptor);
+        throw InOutError("Die Datei " + quoted(fileName) +
+                         " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+} // namespace platform

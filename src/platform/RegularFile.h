@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Opens a file for reading without waiting on a named pipe or a device, and keeps it only when
+// it is a regular file (or a link to one). Returns the descriptor, which the caller closes, or
+// -1 with errno set when the file cannot be opened at all. Raises InOutError naming the file
+// when it is something else, a pipe, a device, a socket or a folder.
+int openRegularFile(const std::string& fileName);
+
+// Whether the opened descriptor is a regular file.
+bool isRegularFile(int descriptor);
+
+} // namespace platform

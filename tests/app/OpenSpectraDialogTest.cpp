@@ -1,0 +1,213 @@
+#include "ImageFiles.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
+
+#include "app/Calibration.h"
+#include "app/ChosenSpectra.h"
+#include "app/Evaluation.h"
+#include "app/MeasurementCommands.h"
+#include "app/Messprotokoll.h"
+#include "app/OpenSpectraCommand.h"
+#include "kernel/DrawingState.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/NoticeDisplay.h"
+#include "ui/Fenster.h"
+#include "ui/Grundfenster.h"
+#include "ui/InfoPaintBox.h"
+#include "ui/OpenSpectraDialog.h"
+#include "ui/SpectrumFilePanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <fitsio.h>
+
+#include <functional>
+#include <memory>
+
+// The open dialog as a user works it: the menu item of the real window, typed paths, the band
+// set in its spin boxes, then Ctrl+R.
+class OpenSpectraDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ScratchFolder> folder;
+    std::unique_ptr<TGrundfenster> window;
+    QAction* openItem = nullptr;
+    std::vector<std::string> errors;
+    std::vector<std::string> notices;
+
+    // Runs `work` on the dialog once it is shown by the menu item, and waits for it to end.
+    void withDialog(const std::function<void(OpenSpectraDialog&)>& work) {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<OpenSpectraDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spektren öffnen"));
+            work(*dialog);
+            ran = true;
+            if (dialog->isVisible()) {
+                QTest::mouseClick(dialog->AbbrechenBtn, Qt::LeftButton);
+            }
+        });
+        openItem->trigger();
+        QVERIFY(ran);
+    }
+
+    static void typePath(SpectrumFilePanel& panel, const std::string& path) {
+        panel.PfadEdit->setFocus();
+        panel.PfadEdit->selectAll();
+        QTest::keyClicks(panel.PfadEdit, QString::fromStdString(path));
+        QTest::keyClick(panel.PfadEdit, Qt::Key_Return);
+    }
+
+    static void typeNumber(QSpinBox* box, int value) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+  private Q_SLOTS:
+    void init() {
+        folder = std::make_unique<ScratchFolder>();
+        // East: 6 columns × 4 rows, sample 10 y + x + 1000; west: twice that and 1000 columns.
+        std::vector<std::uint16_t> east;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                east.push_back(static_cast<std::uint16_t>(1000 + 10 * y + x));
+            }
+        }
+        writeGrey16(folder->file("ost.png"), "PNG", 6, 4, east);
+        FitsFile wide;
+        wide.bitpix = USHORT_IMG;
+        wide.axes = {1000, 8};
+        std::vector<double> westValues;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                westValues.push_back(2000 + x);
+            }
+        }
+        writeFits(folder->file("west.fits"), wide, westValues);
+        FitsFile withAxis = wide;
+        withAxis.textKeys = {{"CTYPE1", "AWAV"}, {"CUNIT1", "nm"}};
+        withAxis.numberKeys = {{"CRVAL1", 630.0}, {"CDELT1", 0.0005}, {"CRPIX1", 1}};
+        writeFits(folder->file("achse.fits"), withAxis, westValues);
+        writeFile(folder->file("kaputt.fits"), "SIMPLE  = kaputt");
+
+        ChosenSpectra.reset();
+        ResetEvaluation();
+        errors.clear();
+        notices.clear();
+        platform::setErrorSink([this](const std::string& message) { errors.push_back(message); });
+        platform::setNoticeSink([this](const std::string& message) { notices.push_back(message); });
+        window = openTestWindow("/opt/kurs/spektrum");
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.StartProc = StartEvaluation;
+        DrawingState.TimerProc = TrackMouse;
+        Messung = new TMessung(*window);
+        openItem = InstallOpenSpectraCommand(*window);
+    }
+
+    void cleanup() {
+        window.reset();
+        Messung = nullptr;
+        Grundfenster = nullptr;
+        folder.reset();
+        ChosenSpectra.reset();
+        ResetEvaluation();
+        platform::setErrorSink(nullptr);
+        platform::setNoticeSink(nullptr);
+    }
+
+    void itemStandsInTheActionMenuAfterStart() {
+        const QList<QAction*> items = window->GrafikmenuTitel->actions();
+        QVERIFY(items.size() >= 2);
+        QCOMPARE(items[0], window->EingabeItem);
+        QCOMPARE(items[1], openItem);
+        QCOMPARE(openItem->text(), QString::fromUtf8("Spektren öffnen…"));
+    }
+
+    void chosenBandAndBinningAreWhatStartReads() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("west.fits"));
+            QVERIFY(!dialog.OstPanel->FaktorEdit->isEnabled()); // 6 columns need no binning
+            QVERIFY(dialog.WestPanel->FaktorEdit->isEnabled());
+            QCOMPARE(dialog.WestPanel->FaktorEdit->value(), 2);
+            typeNumber(dialog.OstPanel->ErsteZeileEdit, 3); // rows 3 and 4: y = 2, 3
+            QVERIFY(!dialog.OstPanel->Vorschau->pixmap().isNull());
+            QTest::mouseClick(dialog.OstPanel->GespiegeltBox, Qt::LeftButton,
+                              Qt::KeyboardModifiers(), QPoint(5, 5));
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(errors.empty());
+        QVERIFY(ChosenSpectra.has_value());
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(errors, std::vector<std::string>{});
+        // East: mean of rows y = 2, 3 is 1025 + x, mirrored.
+        const std::vector<std::int32_t> east(Profile1.begin(), Profile1.begin() + 6);
+        QCOMPARE(east, (std::vector<std::int32_t>{1030, 1029, 1028, 1027, 1026, 1025}));
+        QCOMPARE(Profile1[6], 0);
+        // West: 1000 columns binned by two, (2000 + 2j + 2001 + 2j) / 2 dropped to 2000 + 2j.
+        QCOMPARE(int{ImageWidth}, 500);
+        QCOMPARE(Profile2[0], 2000);
+        QCOMPARE(Profile2[499], 2998);
+        QVERIFY(EvaluationDone);
+    }
+
+    void headerAxisIsShownInTheLogWindow() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("achse.fits"));
+            QVERIFY(dialog.WestPanel->HinweisText->text().contains(QStringLiteral("630")));
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+        });
+        QVERIFY(errors.empty());
+        QVERIFY(notices.empty());
+        const QString shown = Messung->protokoll().Meldung->text();
+        QVERIFY2(shown.contains(QString::fromUtf8("Wellenlängenachse in Luft")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("achse.fits")));
+        QVERIFY(shown.contains(QStringLiteral("0.0005 nm je Spalte")));
+    }
+
+    void refusedFileIsShownAndTheDialogStaysOpen() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("kaputt.fits"));
+            QVERIFY(dialog.WestPanel->HinweisText->text().contains(QStringLiteral("kaputt.fits")));
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(errors.size(), std::size_t{1});
+        });
+        QVERIFY(!ChosenSpectra.has_value());
+    }
+
+    void cancelKeepsTheEarlierChoice() {
+        ChooseSpectra({{folder->file("ost.png"), {}}, {folder->file("ost.png"), {}}});
+        withDialog([&](OpenSpectraDialog& dialog) {
+            QCOMPARE(dialog.OstPanel->PfadEdit->text(),
+                     QString::fromStdString(folder->file("ost.png")));
+            typePath(*dialog.WestPanel, folder->file("west.fits"));
+        });
+        QCOMPARE(ChosenSpectra->west.path, folder->file("ost.png"));
+    }
+};
+
+QTEST_MAIN(OpenSpectraDialogTest)
+#include "OpenSpectraDialogTest.moc"

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Own spectra as a person opens them: "Aktion → Spektren öffnen…" worked with the keyboard on a
+real X display, then Ctrl+R; and the same two files given on the command line.
+
+Usage: open_spectra_e2e.py PROGRAM"""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+
+from fits import write_fits16
+from pic import write_pic
+from program import RunningProgram
+from xsession import XSession, poll
+
+CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
+# The first profile's colour after the evaluation's 16-colour palette.
+FIRST_CURVE = (252, 40, 40)
+WIDTH, HEIGHT = 300, 200
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+def spectrum(line_column):
+    """A bright continuum with one dark line, the same in every row."""
+    def pixel(column, row):
+        return 40000 - (15000 if abs(column - line_column) < 4 else 0) + (row % 3)
+    return pixel
+
+
+def count_pixels(image, color):
+    wanted = bytes(color)
+    return sum(1 for y in range(image.height) for x in range(image.width)
+               if image.pixel(x, y) == tuple(wanted))
+
+
+def expect_plotted(session, app):
+    session.key("ctrl+r")
+    app.wait_for_caption(CALIBRATION_TITLE)
+    assert not app.other_windows(), "Start opened a message box"
+    poll(lambda: count_pixels(app.drawing_area(), FIRST_CURVE) > WIDTH // 2 or "no first curve",
+         "the first profile drawn across its columns")
+
+
+def through_the_dialog(session, program, folder, east, west):
+    with RunningProgram(session, program, folder) as app:
+        app.wait_for_main_window()
+        session.key("a")
+        step("Ctrl+O opens the dialog; both files are typed into their fields")
+        session.key("ctrl+o")
+        dialog = app.wait_for_other_window('the dialog "Spektren öffnen"')
+        assert session.caption(dialog) == "Spektren öffnen", f'caption "{session.caption(dialog)}"'
+        session.key("alt+o")
+        session.type_text(east)
+        session.key("Tab")
+        session.key("alt+w")
+        session.type_text(west)
+        session.key("Tab")
+        step("Übernehmen (Alt+B) closes it; Ctrl+R plots the chosen files")
+        session.key("alt+b")
+        app.wait_until_only_main_window("the dialog to close")
+        expect_plotted(session, app)
+        session.key("ctrl+c")
+        assert app.wait_for_exit() == 0
+
+
+def on_the_command_line(session, program, folder, east, west):
+    step("spektrum OST WEST: Ctrl+R plots the two files given")
+    with RunningProgram(session, program, folder, [east, west]) as app:
+        app.wait_for_main_window()
+        session.key("a")
+        expect_plotted(session, app)
+        session.key("ctrl+c")
+        assert app.wait_for_exit() == 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    program = os.path.abspath(sys.argv[1])
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
+        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
+    with tempfile.TemporaryDirectory(prefix="spektrum-e2e-") as work:
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        folder = os.path.join(work, "eigene")
+        os.mkdir(folder)
+        east = os.path.join(folder, "ost.fits")
+        west = os.path.join(folder, "west.pic")
+        write_fits16(east, WIDTH, HEIGHT, spectrum(100))
+        write_pic(west, WIDTH, HEIGHT, spectrum(104))
+        with XSession(runtime) as session:
+            try:
+                through_the_dialog(session, program, folder, east, west)
+                on_the_command_line(session, program, folder, east, west)
+            except AssertionError as failure:
+                keep = os.path.abspath("e2e-open-spectra-failure.png")
+                session.save_screenshot(keep)
+                print(f"FAILED: {failure} (screen: {keep})", file=sys.stderr)
+                sys.exit(1)
+    print("all steps passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,150 @@
+#include "measure/ColumnSums.h"
+#include "measure/ParallelColumnSums.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A pixel of a made-up image over the whole 16-bit range, the same for the same place.
+std::uint16_t pixelAt(std::uint64_t row, std::size_t column) {
+    std::uint64_t mixed = (row * 0x9E3779B97F4A7C15ull) ^ (column * 0xC2B2AE3D27D4EB4Full);
+    mixed ^= mixed >> 29;
+    return static_cast<std::uint16_t>(mixed * 0xBF58476D1CE4E5B9ull >> 48);
+}
+
+void fetchMadeUpRows(std::size_t width, std::uint64_t firstRow, std::size_t rowCount,
+                     std::uint16_t* rows) {
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        for (std::size_t column = 0; column < width; ++column) {
+            rows[row * width + column] = pixelAt(firstRow + row, column);
+        }
+    }
+}
+
+std::vector<std::uint64_t> expectedSums(std::size_t width, std::uint64_t rowCount) {
+    std::vector<std::uint64_t> sums(width);
+    for (std::uint64_t row = 0; row < rowCount; ++row) {
+        for (std::size_t column = 0; column < width; ++column) {
+            sums[column] += pixelAt(row, column);
+        }
+    }
+    return sums;
+}
+
+std::vector<std::uint64_t> sumsOf(const measure::ColumnSums& sums) {
+    std::vector<std::uint64_t> result(sums.width());
+    for (std::size_t column = 0; column < sums.width(); ++column) {
+        result[column] = sums.sum(column);
+    }
+    return result;
+}
+
+TEST(ColumnSumsTest, SumsBeyondThirtyTwoBitsStayExact) {
+    // 70000 rows of 65535 pass 2^32 after 65537 rows.
+    constexpr std::uint64_t kRows = 70000;
+    const std::vector<std::uint16_t> brightRow(3, 0xFFFF);
+    measure::ColumnSums sums(brightRow.size());
+    for (std::uint64_t row = 0; row < kRows; ++row) {
+        sums.addRows(brightRow.data(), 1);
+    }
+    EXPECT_EQ(sums.rowCount(), kRows);
+    EXPECT_EQ(sums.sum(0), kRows * 0xFFFF);
+    EXPECT_EQ(sums.mean(2), 0xFFFFu);
+}
+
+TEST(ColumnSumsTest, MeanDropsTheRemainder) {
+    const std::vector<std::uint16_t> rows = {3, 0, 4, 1};
+    measure::ColumnSums sums(2);
+    sums.addRows(rows.data(), 2);
+    EXPECT_EQ(sums.mean(0), 3u); // 7 / 2
+    EXPECT_EQ(sums.mean(1), 0u); // 1 / 2
+}
+
+TEST(ColumnSumsTest, MergedPartsEqualOneAccumulatorOverAllRows) {
+    constexpr std::size_t kWidth = 5;
+    constexpr std::size_t kRows = 40;
+    std::vector<std::uint16_t> rows(kWidth * kRows);
+    fetchMadeUpRows(kWidth, 0, kRows, rows.data());
+    measure::ColumnSums whole(kWidth);
+    whole.addRows(rows.data(), kRows);
+    measure::ColumnSums first(kWidth);
+    measure::ColumnSums second(kWidth);
+    first.addRows(rows.data(), 17);
+    second.addRows(rows.data() + 17 * kWidth, kRows - 17);
+    second.merge(first);
+    EXPECT_EQ(second.rowCount(), kRows);
+    EXPECT_EQ(sumsOf(second), sumsOf(whole));
+}
+
+struct SplitCase {
+    std::string name;
+    std::size_t width;
+    std::uint64_t rowCount;
+    unsigned threadCount;
+};
+
+class SumColumnsTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SumColumnsTest, EverySplitGivesTheSumsOfOneThread) {
+    const SplitCase& split = GetParam();
+    const measure::ColumnSums sums =
+        measure::SumColumns(split.width, split.rowCount, split.threadCount,
+                            [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+                                fetchMadeUpRows(split.width, firstRow, rowCount, rows);
+                            });
+    EXPECT_EQ(sums.rowCount(), split.rowCount);
+    EXPECT_EQ(sumsOf(sums), expectedSums(split.width, split.rowCount));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, SumColumnsTest,
+    testing::Values(SplitCase{"OneRowOnEightThreads", 765, 1, 8},
+                    SplitCase{"FewerRowsThanThreads", 600, 5, 8},
+                    SplitCase{"RowsNotDivisibleByThreads", 601, 1001, 7},
+                    SplitCase{"OneColumn", 1, 3000, 4}, SplitCase{"WiderThanABlock", 200000, 3, 2},
+                    SplitCase{"NoColumns", 0, 400, 8}, SplitCase{"NoRows", 765, 0, 8},
+                    SplitCase{"TallestPicImage", 765, 65535, 8},
+                    SplitCase{"TallerThanThirtyTwoBitSums", 2, 140000, 3}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+TEST(SumColumnsFailureTest, AFetchThatThrowsIsRaisedOnTheCallingThread) {
+    constexpr std::size_t kWidth = 765;
+    constexpr std::uint64_t kRows = 20000;
+    std::atomic<int> fetchesAfterTheFailure{0};
+    std::atomic<bool> failed{false};
+    const auto fetch = [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+        if (failed) {
+            ++fetchesAfterTheFailure;
+        }
+        // Slow enough that stopping shows beside the time an exception takes to unwind.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (firstRow <= kRows / 2 && kRows / 2 < firstRow + rowCount) {
+            failed = true;
+            throw std::runtime_error("cut short");
+        }
+        fetchMadeUpRows(kWidth, firstRow, rowCount, rows);
+    };
+    EXPECT_THROW(measure::SumColumns(kWidth, kRows, 4, fetch), std::runtime_error);
+    // The failure comes halfway; without stopping, the threads would go on through about 115
+    // more blocks.
+    EXPECT_LT(fetchesAfterTheFailure.load(), 30);
+}
+
+TEST(ThreadsForImageOfTest, SmallImagesStayOnOneThreadLargeOnesUseSeveral) {
+    EXPECT_EQ(measure::ThreadsForImageOf(600 * 400 * 2), 1u);
+    EXPECT_EQ(measure::ThreadsForImageOf(0), 1u);
+    const unsigned forLargest = measure::ThreadsForImageOf(765ull * 65535 * 2);
+    EXPECT_GE(forLargest, 1u);
+    EXPECT_LE(forLargest, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace

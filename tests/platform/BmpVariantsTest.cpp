@@ -1,0 +1,180 @@
+// BMP files in the shapes other programs write: top-down rows, the larger V4 and V5 headers,
+// bit-field masks, run-length data stored top-down. Each file is written here, read by Qt's
+// decoder on its own and by the program's loader, and the two must agree pixel for pixel. The
+// same file cut by one byte must be refused as incomplete where its rows are uncompressed.
+
+#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/Canvas.h"
+#include "platform/Errors.h"
+
+#include "support/TestFiles.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Header { Info = 40, V4 = 108, V5 = 124 };
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kBitFields = 3;
+
+struct Variant {
+    const char* name;
+    Header header;
+    int bitsPerPixel;
+    bool topDown;
+    std::uint32_t compression;
+    std::vector<std::uint32_t> masks; // red, green, blue (and alpha for V4/V5)
+};
+
+void PrintTo(const Variant& v, std::ostream* out) {
+    *out << v.name;
+}
+
+void put(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+constexpr int kWidth = 7;
+constexpr int kHeight = 3;
+
+// Pixel data of kWidth × kHeight: uncompressed rows of varied bytes, or run-length code that
+// paints every row in runs of two indices.
+std::string pixelData(const Variant& v) {
+    std::string data;
+    if (v.compression == kRle8) {
+        for (int row = 0; row < kHeight; ++row) {
+            put(data, 4, 1);
+            put(data, static_cast<std::uint32_t>(1 + row), 1);
+            put(data, 3, 1);
+            put(data, static_cast<std::uint32_t>(4 + row), 1);
+            put(data, 0, 2); // end of line
+        }
+        put(data, 0x0100, 2); // end of picture
+        return data;
+    }
+    const int rowBytes = (kWidth * v.bitsPerPixel + 31) / 32 * 4;
+    for (int row = 0; row < kHeight; ++row) {
+        for (int i = 0; i < rowBytes; ++i) {
+            data.push_back(static_cast<char>((row * 53 + i * 29 + 7) & 0xFF));
+        }
+    }
+    return data;
+}
+
+std::string bmpFile(const Variant& v) {
+    const int headerSize = static_cast<int>(v.header);
+    const int paletteEntries = v.bitsPerPixel <= 8 ? 1 << v.bitsPerPixel : 0;
+    const bool masksAfterHeader = v.header == Header::Info && v.compression == kBitFields;
+    const std::string data = pixelData(v);
+    const std::uint32_t offset = 14 + headerSize + (masksAfterHeader ? 12 : 0) + 4 * paletteEntries;
+
+    std::string bytes = "BM";
+    put(bytes, offset + static_cast<std::uint32_t>(data.size()), 4);
+    put(bytes, 0, 4);
+    put(bytes, offset, 4);
+    put(bytes, static_cast<std::uint32_t>(headerSize), 4);
+    put(bytes, kWidth, 4);
+    put(bytes, static_cast<std::uint32_t>(v.topDown ? -kHeight : kHeight), 4);
+    put(bytes, 1, 2);
+    put(bytes, static_cast<std::uint32_t>(v.bitsPerPixel), 2);
+    put(bytes, v.compression, 4);
+    put(bytes, static_cast<std::uint32_t>(data.size()), 4);
+    put(bytes, 2835, 4);
+    put(bytes, 2835, 4);
+    put(bytes, 0, 4);
+    put(bytes, 0, 4);
+    if (v.header != Header::Info) {
+        for (int i = 0; i < 4; ++i) {
+            put(bytes, i < static_cast<int>(v.masks.size()) ? v.masks[i] : 0, 4);
+        }
+        put(bytes, 0x73524742, 4);   // sRGB
+        bytes.append(36 + 12, '\0'); // end points, gamma
+        if (v.header == Header::V5) {
+            put(bytes, 4, 4);       // rendering intent
+            bytes.append(12, '\0'); // profile data, size, reserved
+        }
+    } else if (masksAfterHeader) {
+        for (int i = 0; i < 3; ++i) {
+            put(bytes, v.masks[i], 4);
+        }
+    }
+    for (int i = 0; i < paletteEntries; ++i) {
+        put(bytes, static_cast<std::uint32_t>((i * 0x3F1B27) & 0xFFFFFF), 4);
+    }
+    return bytes + data;
+}
+
+const Variant kVariants[] = {
+    {"top_down_1_bit", Header::Info, 1, true, 0, {}},
+    {"top_down_4_bits", Header::Info, 4, true, 0, {}},
+    {"top_down_8_bits", Header::Info, 8, true, 0, {}},
+    {"top_down_16_bits", Header::Info, 16, true, 0, {}},
+    {"top_down_24_bits", Header::Info, 24, true, 0, {}},
+    {"top_down_32_bits", Header::Info, 32, true, 0, {}},
+    {"bit_fields_565", Header::Info, 16, false, kBitFields, {0xF800, 0x07E0, 0x001F}},
+    {"top_down_bit_fields_32", Header::Info, 32, true, kBitFields, {0xFF0000, 0xFF00, 0xFF}},
+    {"v4_bit_fields_32", Header::V4, 32, false, kBitFields, {0xFF0000, 0xFF00, 0xFF, 0}},
+    {"v4_top_down_24_bits", Header::V4, 24, true, 0, {}},
+    {"v5_bit_fields_555", Header::V5, 16, false, kBitFields, {0x7C00, 0x03E0, 0x001F, 0}},
+    {"v5_top_down_8_bits", Header::V5, 8, true, 0, {}},
+    {"top_down_run_length_8", Header::Info, 8, true, kRle8, {}},
+};
+
+class BmpVariant : public testing::TestWithParam<Variant> {
+  protected:
+    ScratchFolder folder;
+};
+
+TEST_P(BmpVariant, LoadsAsTheDecoderReadsIt) {
+    const std::string fileName = folder.file("bild.bmp");
+    writeFile(fileName, bmpFile(GetParam()));
+    const QImage decoded = QImageReader(QString::fromStdString(fileName), "bmp").read();
+    ASSERT_FALSE(decoded.isNull()) << "Qt's decoder does not read this variant";
+
+    const auto loaded = platform::loadBmp(fileName);
+
+    ASSERT_EQ(loaded->width(), kWidth);
+    ASSERT_EQ(loaded->height(), kHeight);
+    const QImage expected = decoded.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb pixel = expected.pixel(x, y);
+            EXPECT_EQ(loaded->canvas().pixel(x, y),
+                      platform::makeRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)))
+                << x << ", " << y;
+        }
+    }
+}
+
+TEST_P(BmpVariant, CutByOneByteIsRefusedAsIncomplete) {
+    if (GetParam().compression == kRle8) {
+        GTEST_SKIP() << "run-length data may leave rows undrawn; no row count to check";
+    }
+    const std::string fileName = folder.file("bild.bmp");
+    std::string bytes = bmpFile(GetParam());
+    bytes.pop_back();
+    writeFile(fileName, bytes);
+
+    try {
+        platform::loadBmp(fileName);
+        FAIL() << "a file cut short was loaded";
+    } catch (const platform::GraphicError& error) {
+        EXPECT_NE(std::string(error.what()).find("ist unvollst\u00E4ndig"), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BmpVariant, testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
