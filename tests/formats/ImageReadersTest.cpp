@@ -267,6 +267,27 @@ TEST(RasterImageTest, nameThatIsNoUtf8IsReadAsItsBytes) {
     EXPECT_EQ(allSamples(*image), rampSamples(kWidth, kHeight));
 }
 
+// libpng clears the room a chunk declares before reading it: a text chunk after the picture
+// declaring 1 GB in a file of a few hundred bytes would take 1 GB.
+TEST(RasterImageTest, pngChunkDeclaredPastTheEndIsRefusedBeforeDecoding) {
+    const ScratchFolder folder;
+    const std::string path = folder.file("ost.png");
+    writeGrey16(path, "PNG", kWidth, kHeight, rampSamples(kWidth, kHeight));
+    std::string bytes = readFile(path);
+    const std::string end = bytes.substr(bytes.size() - 12); // IEND
+    bytes.resize(bytes.size() - 12);
+    bytes += std::string("\x40\x00\x00\x25tEXtComment\0", 17) + "kurz" + end;
+    writeFile(path, bytes);
+    try {
+        formats::OpenImage(path);
+        FAIL() << "read without complaint";
+    } catch (const formats::ImageError& error) {
+        EXPECT_NE(std::string(error.what()).find("reicht \u00FCber ihr Ende hinaus"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 // A palette picture is decoded at a byte a pixel and then taken as 32-bit colour: a 9000 × 9000
 // one of a few hundred KB would need 81 MB and 324 MB more, past the bound for one picture.
 TEST(RasterImageTest, pictureWhoseConversionPassesTheBoundIsRefusedBeforeDecoding) {
