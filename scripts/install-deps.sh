@@ -19,13 +19,14 @@ run=(
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 )
 # The program on its own invisible X server, driven from outside (tests/e2e, bench).
-x_session=(xvfb openbox xdotool x11-utils imagemagick python3 python3-xlib)
+x_session=(xvfb openbox xdotool x11-utils x11-xkb-utils xkb-data imagemagick python3 python3-xlib)
 # Building the .deb and checking it (the install test does it too).
 package=(dpkg-dev lintian appstream)
 
 case "${1:-}" in
   run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" libgtest-dev "${x_session[@]}" "${package[@]}") ;;
+  # locales: a German locale for the test of numbers under a decimal-comma language.
+  test) packages=("${run[@]}" libgtest-dev locales "${x_session[@]}" "${package[@]}") ;;
   bench) packages=("${run[@]}" libbenchmark-dev "${x_session[@]}" python3-numpy) ;;
   fuzz) packages=("${run[@]}" clang libclang-rt-dev) ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
