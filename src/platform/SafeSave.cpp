@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,13 +138,17 @@ class Saver {
         fail(": Sie f\u00FChrt \u00FCber zu viele Verkn\u00FCpfungen.");
     }
 
-    // A new file beside the target, or -1 with errno set.
+    // A new file beside the target, or -1 with errno set. Its name begins with as much of the
+    // target's as leaves room for the rest within the longest name a folder holds.
     int createTemporary(const std::string& folder, const std::string& target) {
+        constexpr std::size_t kLongestName = 255;
+        constexpr std::size_t kAddedBytes = std::string_view("..000000.tmp").size();
+        const std::string stem = nameOf(target).substr(0, kLongestName - kAddedBytes);
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path =
-                folder + "/." + nameOf(target) + "." + std::to_string(random() % 1000000) + ".tmp";
+                folder + "/." + stem + "." + std::to_string(random() % 1000000) + ".tmp";
             // 0666 lets the umask choose the bits of a new file, as for any other save.
             const int descriptor =
                 ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -177,6 +182,11 @@ class Saver {
 
     void replaceAtomically(int descriptor, const std::string& target, const struct stat* existing) {
         NewFile file(descriptor, temporaryPath_);
+        // The folder would let a file be replaced that its owner protected against writing.
+        if (existing != nullptr && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+            errno == EACCES) {
+            fail(": Sie ist schreibgesch\u00FCtzt.");
+        }
         if (existing != nullptr) {
             // The owner can be kept only with the right to give files away; without it the
             // save still succeeds, owned by the user who saved.
