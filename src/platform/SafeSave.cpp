@@ -98,7 +98,7 @@ class Saver {
                             .toStdString()) +
                  " gibt es nicht.");
         }
-        const int temporary = createTemporary(folder, target);
+        const int temporary = createTemporary(folder, target, exists);
         if (temporary >= 0) {
             replaceAtomically(temporary, target, exists ? &existing : nullptr);
         } else if (exists && (errno == EACCES || errno == EPERM)) {
@@ -140,7 +140,7 @@ class Saver {
 
     // A new file beside the target, or -1 with errno set. Its name begins with as much of the
     // target's as leaves room for the rest within the longest name a folder holds.
-    int createTemporary(const std::string& folder, const std::string& target) {
+    int createTemporary(const std::string& folder, const std::string& target, bool replacing) {
         constexpr std::size_t kLongestName = 255;
         constexpr std::size_t kAddedBytes = std::string_view("..000000.tmp").size();
         const std::string stem = nameOf(target).substr(0, kLongestName - kAddedBytes);
@@ -149,9 +149,13 @@ class Saver {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path =
                 folder + "/." + stem + "." + std::to_string(random() % 1000000) + ".tmp";
-            // 0666 lets the umask choose the bits of a new file, as for any other save.
+            // 0666 lets the umask choose the bits of a new file, as for any other save. A file that
+            // replaces another starts readable by its owner alone and gets the old file's bits
+            // later: from the umask's bits, someone else could open it early and read what a
+            // file protected against them is given.
+            const mode_t mode = replacing ? 0600 : 0666;
             const int descriptor =
-                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (descriptor >= 0) {
                 temporaryPath_ = path;
                 return descriptor;
