@@ -16,8 +16,8 @@
 
 namespace {
 
-std::span<const std::int32_t> evaluatedColumns(const Profile& profile) {
-    return std::span<const std::int32_t>(profile.data(), ImageWidth);
+std::span<const std::int32_t> evaluatedColumns(const Profile& profile, std::int32_t width) {
+    return std::span<const std::int32_t>(profile.data(), static_cast<std::size_t>(width));
 }
 
 } // namespace
@@ -47,9 +47,9 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
         messung_.report(UnreadSpectraOfLastRun());
         return;
     }
-    const measure::AutomaticEvaluation evaluation =
-        measure::evaluateAutomatically(evaluatedColumns(Profile1), evaluatedColumns(Profile2),
-                                       EastSpectrumName(), WestSpectrumName());
+    const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
+        evaluatedColumns(Profile1, FirstImageWidth), evaluatedColumns(Profile2, ImageWidth),
+        EastSpectrumName(), WestSpectrumName());
     if (!evaluation.ok()) {
         messung_.report(evaluation.failure);
         return;
