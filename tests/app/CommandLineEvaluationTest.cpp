@@ -229,6 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--auswerten", "kein-ordner"},
                     2,
                     "Der Ordner \u201Ekein-ordner\u201C"},
+        FailingCall{"OneFileForAFolder",
+                    {},
+                    true,
+                    {"--auswerten", "randlin1.pic"},
+                    2,
+                    "\u201Erandlin1.pic\u201C ist kein Ordner"},
         FailingCall{
             "TooManyArguments", {}, true, {"--auswerten", "a", "b", "c"}, 2, "Zu viele Argumente"},
         FailingCall{"UnknownOption",
