@@ -46,16 +46,15 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice) {
     });
 }
 
-void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
-    SpectrumChoice choice;
-    asProgramError([&] {
-        for (auto [chosen, path] :
-             {std::pair{&choice.east, &eastPath}, {&choice.west, &westPath}}) {
-            chosen->path = *path;
-            const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(*path);
-            chosen->settings = formats::WholeImageSettings(*image, false, MaxColumns);
-        }
+ChosenSpectrum WholeImageChoice(const std::string& path) {
+    return asProgramError([&] {
+        const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(path);
+        return ChosenSpectrum{path, formats::WholeImageSettings(*image, false, MaxColumns)};
     });
+}
+
+void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
+    const SpectrumChoice choice{WholeImageChoice(eastPath), WholeImageChoice(westPath)};
     ShowChoiceNotes(ChooseSpectra(choice));
 }
 

@@ -1,5 +1,6 @@
 #include "CommandLineEvaluation.h"
 
+#include "ChosenSpectra.h"
 #include "SpectrumReader.h"
 
 #include "kernel/Primitives.h"
@@ -30,6 +31,9 @@ class BadInput : public std::runtime_error {
 struct SpectrumFiles {
     std::string east;
     std::string west;
+    // Two files named by the caller are read as the window reads `spektrum OST WEST`: any
+    // supported format, whole images. The fixed names stay PIC files, as Start reads them.
+    bool chosen = false;
 };
 
 std::string inFolder(const std::string& folder, const std::string& fileName) {
@@ -48,7 +52,7 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
         return {inFolder(operands[0], kEastFileName), inFolder(operands[0], kWestFileName)};
     }
     case 2:
-        return {operands[0], operands[1]};
+        return {operands[0], operands[1], true};
     default:
         throw BadInput("Zu viele Argumente: " + std::string(kEvaluateOption) +
                        " nimmt einen Ordner oder zwei Dateien (Ostrand, Westrand).");
@@ -62,7 +66,7 @@ struct ReadProfile {
     std::span<const std::int32_t> columns() const { return {profile.data(), width}; }
 };
 
-ReadProfile readProfile(const std::string& fileName) {
+ReadProfile readProfile(const std::string& fileName, bool chosen) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) {
         throw BadInput("Das Bild " + platform::quoted(fileName) + " ist nicht zu finden.");
@@ -72,6 +76,12 @@ ReadProfile readProfile(const std::string& fileName) {
     }
     ReadProfile read;
     try {
+        if (chosen) {
+            const ChosenProfile profile = ReadChosenSpectrum(WholeImageChoice(fileName));
+            read.profile = profile.profile;
+            read.width = profile.width;
+            return read;
+        }
         ReadSpectrum(fileName, read.profile);
     } catch (const platform::Error& refused) {
         throw BadInput(refused.what());
@@ -94,8 +104,8 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostre
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
-        const ReadProfile east = readProfile(files.east);
-        const ReadProfile west = readProfile(files.west);
+        const ReadProfile east = readProfile(files.east, files.chosen);
+        const ReadProfile west = readProfile(files.west, files.chosen);
         const measure::AutomaticEvaluation evaluation =
             measure::evaluateAutomatically(east.columns(), west.columns(), files.east, files.west);
         if (!evaluation.ok()) {
