@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QRgba64>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,18 @@ std::uint16_t luminance(double red, double green, double blue) {
 
 bool isGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale16 || format == QImage::Format_Grayscale8;
+}
+
+// Indexed pictures of 8 or 1 bits whose every colour is a grey (QImage::isGrayscale leaves out
+// the 1-bit ones).
+bool hasGreyPalette(const QImage& image) {
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono &&
+        format != QImage::Format_MonoLSB) {
+        return false;
+    }
+    const QList<QRgb> colours = image.colorTable();
+    return std::all_of(colours.begin(), colours.end(), [](QRgb colour) { return qIsGray(colour); });
 }
 
 } // namespace
@@ -49,7 +62,7 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     width_ = static_cast<std::uint64_t>(image_.width());
     height_ = static_cast<std::uint64_t>(image_.height());
     if (!isGreyFormat(image_.format())) {
-        if (image_.format() == QImage::Format_Indexed8 && image_.isGrayscale()) {
+        if (hasGreyPalette(image_)) {
             image_ = image_.convertToFormat(QImage::Format_Grayscale8);
         } else if (image_.depth() < 64 && image_.format() != QImage::Format_ARGB32 &&
                    image_.format() != QImage::Format_RGB32) {

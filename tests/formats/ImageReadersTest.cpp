@@ -249,6 +249,22 @@ TEST(RasterImageTest, colourIsTakenAsLuminanceAndSaysSoOnce) {
     EXPECT_NE(image->notes()[0].find("Luminanz"), std::string::npos);
 }
 
+// A black-and-white picture of one bit per pixel is grey, not colour: read without the note.
+TEST(RasterImageTest, oneBitPictureIsGreyWithoutTheColourNote) {
+    const ScratchFolder folder;
+    QImage picture(4, 1, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(0);
+    picture.setPixel(1, 0, 1);
+    picture.setPixel(3, 0, 1);
+    for (const char* name : {"mono.png", "mono.tif"}) {
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.file(name))));
+        const auto image = formats::OpenImage(folder.file(name));
+        EXPECT_EQ(allSamples(*image), (std::vector<std::uint16_t>{0, 255, 0, 255})) << name;
+        EXPECT_TRUE(image->notes().empty()) << name;
+    }
+}
+
 TEST(RasterImageTest, sixteenBitColourKeepsItsDepthInTheLuminance) {
     const ScratchFolder folder;
     QImage colour(2, 1, QImage::Format_RGBX64);
