@@ -25,7 +25,8 @@ package=(dpkg-dev lintian appstream)
 
 case "${1:-}" in
   run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" libgtest-dev "${x_session[@]}" "${package[@]}") ;;
+  # locales: a German locale for the test of numbers under a decimal-comma language.
+  test) packages=("${run[@]}" libgtest-dev locales "${x_session[@]}" "${package[@]}") ;;
   bench) packages=("${run[@]}" libbenchmark-dev "${x_session[@]}" python3-numpy) ;;
   fuzz) packages=("${run[@]}" clang libclang-rt-dev) ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
@@ -45,7 +46,15 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  # A fresh Debian installed with a root password has no sudo.
+  if ! command -v sudo >/dev/null; then
+    echo "Installing needs root, and sudo is not installed: run as root" \
+      "apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

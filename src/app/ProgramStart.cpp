@@ -80,8 +80,12 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     if (!commandLine.folder.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(commandLine.folder, error)) {
-            std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
-                      << "\u201C nicht gefunden\n";
+            if (std::filesystem::exists(commandLine.folder, error)) {
+                std::cerr << "spektrum: \u201E" << commandLine.folder << "\u201C ist kein Ordner\n";
+            } else {
+                std::cerr << "spektrum: Ordner \u201E" << commandLine.folder
+                          << "\u201C nicht gefunden\n";
+            }
             return 1;
         }
         std::filesystem::current_path(commandLine.folder, error);

@@ -28,9 +28,17 @@ void CopySampleData(const std::string& sampleFolder, const std::string& target) 
     }
     for (const char* name : kSampleFileNames) {
         const fs::path destination = fs::path(target) / name;
+        const bool existed = fs::exists(fs::symlink_status(destination, error));
         fs::copy_file(fs::path(sampleFolder) / name, destination, fs::copy_options::skip_existing,
                       error);
         if (error) {
+            // Cut short by a full disk or a quota: a partial file would be kept as the user's
+            // own at the next copy, so the one this copy made goes (a file that another start
+            // made meanwhile is refused as existing and stays).
+            if (!existed && error != std::errc::file_exists) {
+                std::error_code ignored;
+                fs::remove(destination, ignored);
+            }
             throw platform::InOutError("Die Datei " + platform::quoted(destination.string()) +
                                        " kann nicht geschrieben werden.");
         }
@@ -44,18 +52,21 @@ void OfferSampleData(QWidget* parent, const std::string& executablePath) {
     if (error || HoldsSpectra(workingFolder) || !HoldsSpectra(sampleFolder)) {
         return;
     }
-    const auto target = AskForSampleFolder(parent, workingFolder, ProposedSampleFolder());
-    if (!target) {
-        return;
-    }
-    try {
-        CopySampleData(sampleFolder, *target);
-        fs::current_path(*target, error);
-        if (error) {
-            throw platform::InOutError("In den Ordner " + platform::quoted(*target) +
-                                       " kann nicht gewechselt werden.");
+    // Asked again after a failure, with the folder that failed, until the copy succeeds or the
+    // user goes on without the sample data.
+    std::string proposal = ProposedSampleFolder();
+    while (const auto target = AskForSampleFolder(parent, workingFolder, proposal)) {
+        try {
+            CopySampleData(sampleFolder, *target);
+            fs::current_path(*target, error);
+            if (error) {
+                throw platform::InOutError("In den Ordner " + platform::quoted(*target) +
+                                           " kann nicht gewechselt werden.");
+            }
+            return;
+        } catch (const platform::Error& failure) {
+            platform::showError(failure.what());
         }
-    } catch (const platform::Error& failure) {
-        platform::showError(failure.what());
+        proposal = *target;
     }
 }

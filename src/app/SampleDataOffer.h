@@ -17,5 +17,6 @@ void CopySampleData(const std::string& sampleFolder, const std::string& target);
 // At start: when the working folder holds no spectra and the sample data are installed beside
 // the executable at `executablePath`, asks (over `parent`) whether to copy them into a folder
 // of the user's. If the user agrees, copies them and makes that folder the working folder; a
-// failure is shown and the working folder stays.
+// failure is shown and the question comes again, until a copy succeeds or the user declines
+// (the working folder then stays).
 void OfferSampleData(QWidget* parent, const std::string& executablePath);

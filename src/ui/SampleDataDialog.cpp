@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,15 +11,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 bool HoldsSpectra(const std::string& folder) {
-    const QDir dir(QString::fromStdString(folder));
-    return QFileInfo(dir.filePath(QStringLiteral("randlin1.pic"))).isFile() &&
-           QFileInfo(dir.filePath(QStringLiteral("randlin2.pic"))).isFile();
+    // On the name's bytes: a folder named in another encoding than UTF-8 is found as well.
+    std::error_code error;
+    const std::filesystem::path path(folder);
+    return std::filesystem::is_regular_file(path / "randlin1.pic", error) &&
+           std::filesystem::is_regular_file(path / "randlin2.pic", error);
 }
 
-SampleDataDialog::SampleDataDialog(const QString& workingFolder, const QString& proposedFolder,
-                                   QWidget* parent)
-    : QDialog(parent) {
+SampleDataDialog::SampleDataDialog(const std::string& workingFolder,
+                                   const std::string& proposedFolder, QWidget* parent)
+    : QDialog(parent), proposedFolder_(proposedFolder) {
     setWindowTitle(QStringLiteral("Beispieldaten"));
     auto* layout = new QVBoxLayout(this);
 
@@ -28,13 +34,13 @@ SampleDataDialog::SampleDataDialog(const QString& workingFolder, const QString& 
                        "Dem Programm liegen Beispielspektren bei. Sollen sie in den folgenden "
                        "Ordner kopiert werden? Das Programm arbeitet dann dort weiter, und "
                        "Strg+R beginnt die Auswertung.")
-            .arg(QDir::toNativeSeparators(workingFolder)),
+            .arg(QDir::toNativeSeparators(QString::fromStdString(workingFolder))),
         this);
     message->setWordWrap(true);
     layout->addWidget(message);
 
     auto* folderRow = new QHBoxLayout;
-    folderEdit = new QLineEdit(QDir::toNativeSeparators(proposedFolder), this);
+    folderEdit = new QLineEdit(proposedText(), this);
     folderEdit->setMinimumWidth(folderEdit->fontMetrics().averageCharWidth() * 50);
     chooseButton = new QPushButton(QStringLiteral("\u00C4ndern \u2026"), this);
     chooseButton->setAutoDefault(false);
@@ -56,37 +62,45 @@ SampleDataDialog::SampleDataDialog(const QString& workingFolder, const QString& 
     describeFolder();
 }
 
-QString SampleDataDialog::chosenFolder() const {
+QString SampleDataDialog::proposedText() const {
+    return QDir::toNativeSeparators(QString::fromStdString(proposedFolder_));
+}
+
+std::string SampleDataDialog::chosenFolder() const {
+    // A name that is not UTF-8 shows with replacement characters and would not survive the way
+    // back; while the proposal stands as it is, its own bytes are the answer.
+    if (folderEdit->text() == proposedText()) {
+        return proposedFolder_;
+    }
     const QString folder = QDir::fromNativeSeparators(folderEdit->text().trimmed());
     // A shell's home abbreviation, which users type out of habit.
     if (folder == QStringLiteral("~") || folder.startsWith(QStringLiteral("~/"))) {
-        return QDir::homePath() + folder.mid(1);
+        return QFile::encodeName(QDir::homePath() + folder.mid(1)).toStdString();
     }
-    return folder;
+    return QFile::encodeName(folder).toStdString();
 }
 
 void SampleDataDialog::chooseFolder() {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Ordner f\u00FCr die Beispieldaten"), chosenFolder());
+        this, QStringLiteral("Ordner f\u00FCr die Beispieldaten"),
+        QFile::decodeName(QByteArray::fromStdString(chosenFolder())));
     if (!folder.isEmpty()) {
         folderEdit->setText(QDir::toNativeSeparators(folder));
     }
 }
 
 void SampleDataDialog::describeFolder() {
-    const QString folder = chosenFolder();
-    copyButton->setEnabled(!folder.isEmpty());
-    copyButton->setText(HoldsSpectra(folder.toStdString())
-                            ? QStringLiteral("Dort weiterarbeiten")
-                            : QStringLiteral("Kopieren und dort weiterarbeiten"));
+    const std::string folder = chosenFolder();
+    copyButton->setEnabled(!folder.empty());
+    copyButton->setText(HoldsSpectra(folder) ? QStringLiteral("Dort weiterarbeiten")
+                                             : QStringLiteral("Kopieren und dort weiterarbeiten"));
 }
 
 std::optional<std::string> AskForSampleFolder(QWidget* parent, const std::string& workingFolder,
                                               const std::string& proposedFolder) {
-    SampleDataDialog dialog(QString::fromStdString(workingFolder),
-                            QString::fromStdString(proposedFolder), parent);
+    SampleDataDialog dialog(workingFolder, proposedFolder, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.chosenFolder().toStdString();
+    return dialog.chosenFolder();
 }

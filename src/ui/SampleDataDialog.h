@@ -14,10 +14,11 @@ class QPushButton;
 // working folder.
 class SampleDataDialog : public QDialog {
   public:
-    SampleDataDialog(const QString& workingFolder, const QString& proposedFolder,
+    SampleDataDialog(const std::string& workingFolder, const std::string& proposedFolder,
                      QWidget* parent = nullptr);
 
-    QString chosenFolder() const;
+    // The folder in the line, as the file system's bytes.
+    std::string chosenFolder() const;
 
     // Children owned by the dialog.
     QLineEdit* folderEdit = nullptr;
@@ -26,9 +27,12 @@ class SampleDataDialog : public QDialog {
     QPushButton* skipButton = nullptr;
 
   private:
+    QString proposedText() const;
     void chooseFolder();
     // A folder that holds the spectra already is used as it is; the button says so.
     void describeFolder();
+
+    std::string proposedFolder_;
 };
 
 // Shows the dialog modally over `parent`; returns the folder chosen, or nothing when the user

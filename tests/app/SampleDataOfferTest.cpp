@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include "app/SampleDataOffer.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,29 +30,42 @@ class SampleDataOfferTest : public QObject {
     fs::path startFolder;
     QByteArray startHome;
     std::vector<std::string> errors;
-    bool dialogShown = false;
+    std::deque<std::function<void(SampleDataDialog&)>> answers;
+    QTimer answerTimer;
+    int dialogsShown = 0;
 
     std::string executable() const { return scratch->file("usr/bin/spektrum"); }
     fs::path samples() const { return scratch->path() / "usr/share/spektrum/beispiel"; }
     fs::path home() const { return scratch->path() / "home"; }
     fs::path work() const { return scratch->path() / "work"; }
 
-    // What the user does with the dialog once it is up; a test that expects it checks
-    // dialogShown.
+    // What the user does with the next dialog that comes up, one answer per dialog in the order
+    // given; a test that expects a dialog checks dialogsShown.
     void whenTheDialogShows(std::function<void(SampleDataDialog&)> answer) {
-        QTimer::singleShot(0, [this, answer] {
-            auto* dialog = dynamic_cast<SampleDataDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                return;
-            }
-            dialogShown = true;
-            answer(*dialog);
-        });
+        answers.push_back(std::move(answer));
+        answerTimer.start();
+    }
+
+    void answerTheDialogThatIsUp() {
+        auto* dialog = dynamic_cast<SampleDataDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->property("answered").toBool() || answers.empty()) {
+            return;
+        }
+        dialog->setProperty("answered", true);
+        ++dialogsShown;
+        const auto answer = std::move(answers.front());
+        answers.pop_front();
+        answer(*dialog);
     }
 
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   private Q_SLOTS:
+    void initTestCase() {
+        // A write beyond the file size limit must fail with an error, not end the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+
     void init() {
         scratch = std::make_unique<ScratchFolder>();
         fs::create_directories(samples());
@@ -64,11 +80,16 @@ class SampleDataOfferTest : public QObject {
         qputenv("HOME", QByteArray::fromStdString(home().string()));
         fs::current_path(work());
         errors.clear();
-        dialogShown = false;
+        answers.clear();
+        dialogsShown = 0;
+        answerTimer.setInterval(10);
+        answerTimer.callOnTimeout(this, &SampleDataOfferTest::answerTheDialogThatIsUp,
+                                  Qt::UniqueConnection);
         platform::setErrorSink([this](const std::string& message) { errors.push_back(message); });
     }
 
     void cleanup() {
+        answerTimer.stop();
         platform::setErrorSink({});
         fs::current_path(startFolder);
         qputenv("HOME", startHome);
@@ -78,7 +99,7 @@ class SampleDataOfferTest : public QObject {
     void takingTheOfferCopiesAndMovesThere() {
         whenTheDialogShows([](SampleDataDialog& dialog) { click(dialog.copyButton); });
         OfferSampleData(nullptr, executable());
-        QVERIFY(dialogShown);
+        QCOMPARE(dialogsShown, 1);
         const fs::path target = home() / "Spektrum-Beispieldaten";
         QCOMPARE(fs::current_path(), target);
         for (const char* name : kSampleFileNames) {
@@ -91,7 +112,7 @@ class SampleDataOfferTest : public QObject {
         whenTheDialogShows(
             [](SampleDataDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
         OfferSampleData(nullptr, executable());
-        QVERIFY(dialogShown);
+        QCOMPARE(dialogsShown, 1);
         QCOMPARE(fs::current_path(), work());
         QVERIFY(!fs::exists(home() / "Spektrum-Beispieldaten"));
     }
@@ -108,20 +129,74 @@ class SampleDataOfferTest : public QObject {
             click(dialog.copyButton);
         });
         OfferSampleData(nullptr, executable());
-        QVERIFY(dialogShown);
+        QCOMPARE(dialogsShown, 1);
         QCOMPARE(fs::current_path(), own);
         QCOMPARE(readFile((own / "randlin1.pic").string()), std::string("eigene Messung 1"));
         QCOMPARE(readFile((own / "randlin.bmp").string()), std::string("Beispiel randlin.bmp"));
     }
 
-    void aFolderThatCannotBeMadeIsReportedAndTheWorkingFolderStays() {
-        writeFile((home() / "Spektrum-Beispieldaten").string(), "eine Datei, kein Ordner");
+    // The failure is shown and the offer comes again with the folder that failed, so that the
+    // user can choose another one or go on without the sample data.
+    void aFolderThatCannotBeMadeIsReportedAndOfferedAgain_data() {
+        QTest::addColumn<bool>("secondTimeElsewhere");
+        QTest::newRow("then another folder") << true;
+        QTest::newRow("then without the sample data") << false;
+    }
+
+    void aFolderThatCannotBeMadeIsReportedAndOfferedAgain() {
+        QFETCH(bool, secondTimeElsewhere);
+        const fs::path blocked = home() / "Spektrum-Beispieldaten";
+        writeFile(blocked.string(), "eine Datei, kein Ordner");
+        const fs::path elsewhere = home() / "anderer Ordner";
         whenTheDialogShows([](SampleDataDialog& dialog) { click(dialog.copyButton); });
+        QString proposedAgain;
+        whenTheDialogShows([&](SampleDataDialog& dialog) {
+            proposedAgain = dialog.folderEdit->text();
+            if (secondTimeElsewhere) {
+                dialog.folderEdit->setText(QString::fromStdString(elsewhere.string()));
+                click(dialog.copyButton);
+            } else {
+                click(dialog.skipButton);
+            }
+        });
         OfferSampleData(nullptr, executable());
-        QVERIFY(dialogShown);
-        QCOMPARE(fs::current_path(), work());
+        QCOMPARE(dialogsShown, 2);
+        QCOMPARE(proposedAgain, QString::fromStdString(blocked.string()));
         QCOMPARE(errors.size(), std::size_t{1});
         QVERIFY2(errors[0].find("Spektrum-Beispieldaten") != std::string::npos, errors[0].c_str());
+        QCOMPARE(fs::current_path(), secondTimeElsewhere ? elsewhere : work());
+        QCOMPARE(fs::exists(elsewhere / "randlin1.pic"), secondTimeElsewhere);
+    }
+
+    // A home folder made under another encoding: its name is not UTF-8, and the copy must still
+    // go into it (not into a folder named after the name's UTF-8 reading).
+    void aHomeFolderThatIsNotUtf8GetsTheCopy() {
+        const fs::path latin1Home = scratch->path() / "sch\xFCler";
+        fs::create_directories(latin1Home);
+        qputenv("HOME", QByteArray::fromStdString(latin1Home.string()));
+        whenTheDialogShows([](SampleDataDialog& dialog) { click(dialog.copyButton); });
+        OfferSampleData(nullptr, executable());
+        QCOMPARE(dialogsShown, 1);
+        QVERIFY(errors.empty());
+        const fs::path target = latin1Home / "Spektrum-Beispieldaten";
+        QCOMPARE(fs::current_path(), target);
+        QVERIFY(fs::is_regular_file(target / "randlin1.pic"));
+        QCOMPARE(std::distance(fs::directory_iterator(scratch->path()), fs::directory_iterator()),
+                 std::ptrdiff_t{4}); // usr, home, work and the Latin-1 home: nothing new beside
+    }
+
+    // The pupil's own measurement in a folder whose name is not UTF-8 is evaluated, not
+    // replaced by the sample data.
+    void aWorkingFolderThatIsNotUtf8AndHoldsSpectraGetsNoOffer() {
+        const fs::path own = scratch->path() / "Messung-M\xFCller";
+        fs::create_directories(own);
+        writeFile((own / "randlin1.pic").string(), "Ost");
+        writeFile((own / "randlin2.pic").string(), "West");
+        fs::current_path(own);
+        whenTheDialogShows([](SampleDataDialog& dialog) { dialog.reject(); });
+        OfferSampleData(nullptr, executable());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogsShown, 0);
     }
 
     void noOffer_data() {
@@ -145,7 +220,7 @@ class SampleDataOfferTest : public QObject {
         whenTheDialogShows([](SampleDataDialog& dialog) { dialog.reject(); });
         OfferSampleData(nullptr, executable());
         QCoreApplication::processEvents();
-        QVERIFY(!dialogShown);
+        QCOMPARE(dialogsShown, 0);
         QCOMPARE(fs::current_path(), work());
     }
 
@@ -157,6 +232,20 @@ class SampleDataOfferTest : public QObject {
         QCOMPARE(readFile((target / "randlin.bmp").string()), std::string("eigenes Bild"));
         QCOMPARE(readFile((target / "randlin2.pic").string()),
                  std::string("Beispiel randlin2.pic"));
+    }
+
+    // A full disk or a used-up quota stops the copy part-way; a file cut short would be taken
+    // for the pupil's own next time and kept, so it goes.
+    void aCopyCutShortLeavesNoFileBehind() {
+        writeFile((samples() / "randlin2.pic").string(), std::string(8192, 'W'));
+        const fs::path target = scratch->path() / "ziel";
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY_THROWS_EXCEPTION(platform::InOutError,
+                                     CopySampleData(samples().string(), target.string()));
+        }
+        QVERIFY(fs::is_regular_file(target / "randlin1.pic"));
+        QVERIFY(!fs::exists(fs::symlink_status(target / "randlin2.pic")));
     }
 
     void copyingFromAMissingFolderRaises() {

@@ -4,7 +4,8 @@ warning), unpacks it into a scratch root and checks what a school's admin and a 
 files in their FHS places, no run path, a valid metainfo file, `spektrum --version` without a
 display, and the installed program started as its menu entry does in an empty folder, where its
 window has the icon and the class the entry names, it offers the sample data and, after Return
-and Ctrl+R, draws their evaluation; then `spektrum ORDNER` started elsewhere.
+and Ctrl+R, draws their evaluation; then `spektrum ORDNER` started elsewhere; then a home folder
+where the proposed folder cannot be made, in which the offer comes again after the failure.
 
 Usage: install_check.py SOURCE_FOLDER BUILD_FOLDER"""
 
@@ -154,6 +155,49 @@ def run_from_menu(root, entry, work):
         "the program wrote into the installed data"
 
 
+def captions(session, app):
+    return [session.caption(w) for w in app.windows()]
+
+
+def run_with_blocked_proposal(root, work):
+    """A home folder where the proposed folder cannot be made (a file of that name is in the
+    way): Return brings the failure, its OK the offer again, and a folder typed there gets the
+    copy, whose evaluation Ctrl+R draws."""
+    executable = os.path.join(root, "usr/bin/spektrum")
+    runtime = os.path.join(work, "runtime-blocked")
+    os.mkdir(runtime, 0o700)
+    home = os.path.join(work, "home-blocked")
+    os.mkdir(home)
+    with open(os.path.join(home, PROPOSED_FOLDER), "w") as blocker:
+        blocker.write("eine Datei, kein Ordner")
+    chosen = os.path.join(home, "Physik")
+
+    def offer_has_focus():
+        if "Beispieldaten" not in captions(session, app):
+            return f"windows {captions(session, app)}"
+        return session.caption(session.active_window()) == "Beispieldaten" or "the offer has no focus"
+
+    with XSession(runtime) as session, RunningProgram(session, executable, home, HOME=home) as app:
+        poll(offer_has_focus, "the sample data offer")
+        session.key("Return")
+        poll(lambda: (len(app.windows()) == 2 and "Beispieldaten" not in captions(session, app))
+             or f"windows {captions(session, app)}", "the message that the folder cannot be made")
+        session.key("Return")
+        poll(offer_has_focus, "the offer again after the failure")
+        session.key("ctrl+a")
+        session.type_text(chosen)
+        session.key("Return")
+        app.wait_for_main_window()
+        _, mismatch, errors = filecmp.cmpfiles(os.path.join(root, "usr/share/spektrum/beispiel"), chosen,
+                                               SAMPLE_FILES, shallow=False)
+        assert not mismatch and not errors, f"not copied into {chosen}: {mismatch + errors}"
+        session.key("ctrl+r")
+        poll(lambda: count_grey(app.drawing_area().crop(0, 40, 600, 240)) > 600 * 240 // 2
+             or "the background picture is not drawn", "the evaluation in the folder typed")
+        session.key("ctrl+c")
+        assert app.wait_for_exit() == 0, f"output:\n{app.output()}"
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -170,6 +214,7 @@ def main():
             check_desktop_entry(entry)
             check_version_without_display(os.path.join(root, "usr/bin/spektrum"))
             run_from_menu(root, entry, work)
+            run_with_blocked_proposal(root, work)
     except AssertionError as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)

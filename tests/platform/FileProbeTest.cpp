@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -30,10 +34,43 @@ TEST_F(FileProbe, MissingFileCannotBeOpenedAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(folder.file("fehlt.pic")));
 }
 
-TEST_F(FileProbe, FolderIsNotAFile) {
-    fs::create_directory(folder.file("ordner"));
-    EXPECT_FALSE(platform::canOpenForReading(folder.file("ordner")));
+// What the program reads must be a file it can read to its end: a FIFO without a writer would
+// block the probe, a device would be read without end.
+enum class Entry { Folder, Fifo, LinkToDevice, Device };
+
+class FileProbeOfNoFile : public testing::TestWithParam<Entry> {
+  protected:
+    ScratchFolder folder;
+};
+
+TEST_P(FileProbeOfNoFile, IsNotAFileAndAnswersAtOnce) {
+    std::string name = folder.file("eintrag");
+    switch (GetParam()) {
+    case Entry::Folder:
+        fs::create_directory(name);
+        break;
+    case Entry::Fifo:
+        ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        break;
+    case Entry::LinkToDevice:
+        fs::create_symlink("/dev/zero", name);
+        break;
+    case Entry::Device:
+        name = "/dev/zero";
+        break;
+    }
+    EXPECT_FALSE(platform::canOpenForReading(name));
 }
+
+std::string entryName(const testing::TestParamInfo<Entry>& info) {
+    constexpr std::array<const char*, 4> names = {"folder", "fifo", "linkToDevice", "device"};
+    return names[static_cast<std::size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FileProbeOfNoFile,
+                         testing::Values(Entry::Folder, Entry::Fifo, Entry::LinkToDevice,
+                                         Entry::Device),
+                         entryName);
 
 TEST_F(FileProbe, ReadOnlyFileCanBeOpenedAndStaysUnchanged) {
     const std::string fileName = folder.file("schreibgeschuetzt.bmp");
