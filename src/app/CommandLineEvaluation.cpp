@@ -142,6 +142,6 @@ std::string CommandLineEvaluationHelp() {
            "                die beiden Spektren ohne Fenster automatisch auswerten und die\n"
            "                Ergebnisse als CSV ausgeben: randlin1.pic (Ostrand) und\n"
            "                randlin2.pic (Westrand) im aktuellen Ordner, im ORDNER oder die\n"
-           "                beiden Dateien OST und WEST. Ende mit 0, bei falscher Eingabe 2,\n"
-           "                bei anderen Fehlern 1.\n";
+           "                beiden Bilder OST und WEST (FITS, PNG, TIFF, PIC). Ende mit 0,\n"
+           "                bei falscher Eingabe 2, bei anderen Fehlern 1.\n";
 }
