@@ -78,6 +78,7 @@ ChosenProfile ReadChosenSpectrum(const ChosenSpectrum& chosen) {
             formats::CheckedSettings(*image, chosen.settings, MaxColumns);
         const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
         ChosenProfile read;
+        read.notes = formats::NotesForUser(*image);
         read.width = static_cast<std::uint16_t>(sums.width());
         read.height = static_cast<std::uint16_t>(
             std::min<std::uint64_t>(settings.rowCount, std::numeric_limits<std::uint16_t>::max()));

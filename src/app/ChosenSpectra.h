@@ -51,6 +51,8 @@ struct ChosenProfile {
     std::uint16_t height = 0; // rows of the band, at most 65535
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
+    // How the file was taken (cube, colour, scaling) and its header's wavelength axis.
+    std::vector<std::string> notes;
 };
 
 // Reads one chosen image; raises platform::GraphicError, naming the file, and changes nothing.

@@ -62,6 +62,7 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
 struct ReadProfile {
     Profile profile{};
     std::size_t width = 0;
+    std::vector<std::string> notes;
 
     std::span<const std::int32_t> columns() const { return {profile.data(), width}; }
 };
@@ -80,6 +81,7 @@ ReadProfile readProfile(const std::string& fileName, bool chosen) {
             const ChosenProfile profile = ReadChosenSpectrum(WholeImageChoice(fileName));
             read.profile = profile.profile;
             read.width = profile.width;
+            read.notes = profile.notes;
             return read;
         }
         ReadSpectrum(fileName, read.profile);
@@ -112,6 +114,11 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostre
             throw BadInput(evaluation.failure);
         }
         table = measure::logTable(evaluation.rows, measure::Separator::Comma);
+        for (const ReadProfile* read : {&east, &west}) {
+            for (const std::string& note : read->notes) {
+                notes << "spektrum: Hinweis: " << oneLine(note) << '\n';
+            }
+        }
         if (evaluation.eastMirrored) {
             notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.east) << '\n';
         }

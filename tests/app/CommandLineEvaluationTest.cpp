@@ -170,6 +170,28 @@ TEST_P(EvaluationOfOtherFormats, GiveTheTableOfThePicFiles) {
     const ProcessResult result = runSpektrum(arguments, folder.path());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, picTable);
+    EXPECT_EQ(result.err, "");
+}
+
+// What the window says once of how a file is taken goes to standard error: here a cube's
+// first plane.
+TEST_F(CommandLineEvaluation, NotesHowAChosenFileIsTaken) {
+    const ScratchFolder folder;
+    const PicSamples pic = readPicSamples(sampleFile("randlin1.pic"));
+    FitsFile cube;
+    cube.bitpix = USHORT_IMG;
+    cube.axes = {pic.width, pic.height, 2};
+    std::vector<double> planes(pic.samples.begin(), pic.samples.end());
+    planes.resize(planes.size() * 2, 1.0);
+    writeFits(folder.file("ost.fits"), cube, planes);
+
+    const ProcessResult result = runSpektrum(
+        {"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")}, folder.path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("spektrum: Hinweis: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 Bildebenen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ost.fits"), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EvaluationOfOtherFormats, testing::Values("fits", "png", "tif"));
