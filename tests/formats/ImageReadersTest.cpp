@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -486,7 +489,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "besch\u00E4digt"},
         DamagedFile{"short.pic", [](const std::string& path) { writeFile(path, "PIC"); },
-                    "endet vor"}),
+                    "endet vor"},
+        DamagedFile{"pipe.fits", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+                    "keine gew\u00F6hnliche Datei"},
+        DamagedFile{"folder.png",
+                    [](const std::string& path) { std::filesystem::create_directory(path); },
+                    "keine gew\u00F6hnliche Datei"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '.', '_');
