@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <fitsio.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,8 @@ struct FailingCall {
     std::vector<std::string> arguments;
     int exitCode;
     const char* errPart;
+    // Named pipes made in the working folder, with no writer.
+    std::vector<std::string> pipes = {};
 };
 
 void PrintTo(const FailingCall& call, std::ostream* out) {
@@ -224,6 +227,9 @@ TEST_P(CommandLineEvaluationFails, WritesOneGermanLineAndNothingElse) {
     }
     for (const auto& [name, bytes] : call.files) {
         writeFile(folder.file(name), bytes);
+    }
+    for (const std::string& pipe : call.pipes) {
+        ASSERT_EQ(::mkfifo(folder.file(pipe).c_str(), 0600), 0);
     }
 
     const ProcessResult result = runSpektrum(call.arguments, folder.path());
@@ -271,6 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--auswerten", ".", "randlin2.pic"},
                     2,
                     "\u201E.\u201C l\u00E4sst sich nicht lesen"},
+        FailingCall{"NamedPipeForASpectrum",
+                    {},
+                    true,
+                    {"--auswerten", "ost.pic", "randlin2.pic"},
+                    2,
+                    "\u201Eost.pic\u201C l\u00E4sst sich nicht lesen",
+                    {"ost.pic"}},
         FailingCall{"ImageTooWide",
                     {{"randlin1.pic", flatImage(800)}},
                     true,
