@@ -48,16 +48,14 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice) {
 
 ChosenSpectrum WholeImageChoice(const std::string& path) {
     return asProgramError([&] {
-        ChosenSpectrum chosen;
-        chosen.path = path;
         const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(path);
-        chosen.settings = formats::WholeImageSettings(*image, false, MaxColumns);
-        return chosen;
+        return ChosenSpectrum{path, formats::WholeImageSettings(*image, false, MaxColumns)};
     });
 }
 
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
-    ShowChoiceNotes(ChooseSpectra({WholeImageChoice(eastPath), WholeImageChoice(westPath)}));
+    const SpectrumChoice choice{WholeImageChoice(eastPath), WholeImageChoice(westPath)};
+    ShowChoiceNotes(ChooseSpectra(choice));
 }
 
 void ShowChoiceNotes(const ChoiceNotes& notes) {
@@ -80,6 +78,7 @@ ChosenProfile ReadChosenSpectrum(const ChosenSpectrum& chosen) {
             formats::CheckedSettings(*image, chosen.settings, MaxColumns);
         const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
         ChosenProfile read;
+        read.notes = formats::NotesForUser(*image);
         read.width = static_cast<std::uint16_t>(sums.width());
         read.height = static_cast<std::uint16_t>(
             std::min<std::uint64_t>(settings.rowCount, std::numeric_limits<std::uint16_t>::max()));

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QRgba64>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -25,6 +26,18 @@ std::uint16_t luminance(double red, double green, double blue) {
 
 bool isGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale16 || format == QImage::Format_Grayscale8;
+}
+
+// Indexed pictures of 8 or 1 bits whose every colour is a grey (QImage::isGrayscale leaves out
+// the 1-bit ones).
+bool hasGreyPalette(const QImage& image) {
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono &&
+        format != QImage::Format_MonoLSB) {
+        return false;
+    }
+    const QList<QRgb> colours = image.colorTable();
+    return std::all_of(colours.begin(), colours.end(), [](QRgb colour) { return qIsGray(colour); });
 }
 
 // The format the samples are taken from: grey as it is, colour of up to 32 bits as ARGB32
@@ -152,7 +165,7 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     }
     // A reader that could not tell its format before decoding is bounded by the allocation
     // limit alone; the conversion is checked on what it gave.
-    const bool greyIndexed = image_.format() == QImage::Format_Indexed8 && image_.isGrayscale();
+    const bool greyIndexed = hasGreyPalette(image_);
     if (!fitsInMemory(image_.size(), image_.format(),
                       greyIndexed ? QImage::Format_Grayscale8 : takenFormat(image_.format()))) {
         const QSize decoded = image_.size();
@@ -162,7 +175,7 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     width_ = static_cast<std::uint64_t>(image_.width());
     height_ = static_cast<std::uint64_t>(image_.height());
     if (!isGreyFormat(image_.format())) {
-        if (image_.format() == QImage::Format_Indexed8 && image_.isGrayscale()) {
+        if (hasGreyPalette(image_)) {
             image_ = image_.convertToFormat(QImage::Format_Grayscale8);
         } else if (image_.depth() < 64 && image_.format() != QImage::Format_ARGB32 &&
                    image_.format() != QImage::Format_RGB32) {

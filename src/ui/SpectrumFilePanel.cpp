@@ -106,6 +106,9 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLa
     connect(DurchsuchenBtn, &QPushButton::clicked, this, [this] { browse(); });
     connect(PfadEdit, &QLineEdit::editingFinished, this, [this] { takePathFromEdit(); });
     connect(GedrehtBox, &QCheckBox::toggled, this, [this] { orientationChanged(); });
+    // The band's last row never lies before its first: a count of rows below one would read
+    // as "every row from the first on".
+    connect(ErsteZeileEdit, &QSpinBox::valueChanged, LetzteZeileEdit, &QSpinBox::setMinimum);
     for (QSpinBox* box :
          {ErsteZeileEdit, LetzteZeileEdit, ErsteSpalteEdit, SpaltenzahlEdit, FaktorEdit}) {
         connect(box, &QSpinBox::valueChanged, this, [this] { updatePreview(); });

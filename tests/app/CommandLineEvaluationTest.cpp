@@ -1,12 +1,13 @@
 #include "EvaluationProcess.h"
-#include "ImageFiles.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
+#include "ImageFiles.h"
 #include "SampleData.h"
 
 #include <QProcess>
 
+#include <fitsio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -105,48 +106,6 @@ TEST_F(CommandLineEvaluation, ReadsAFolderOrTwoFilesEastFirst) {
     EXPECT_NEAR(number(csvFields(records[3])[7]), -2.0, 0.02);
 }
 
-struct PicSamples {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint16_t> samples;
-};
-
-// The pixels of a PIC file as its header lays them out: the start of the data at byte 2,
-// width and height at byte 68, little-endian words.
-PicSamples readPicSamples(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    const auto word = [&](std::size_t at) {
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
-                                          static_cast<unsigned char>(bytes.at(at + 1)) << 8);
-    };
-    PicSamples pic{word(68), word(70), {}};
-    const std::size_t start = 2 * (word(2) / 2U);
-    for (std::size_t index = 0; index < static_cast<std::size_t>(pic.width * pic.height); ++index) {
-        pic.samples.push_back(word(start + 2 * index));
-    }
-    return pic;
-}
-
-// `spektrum --auswerten OST WEST` takes the formats that `spektrum OST WEST` takes.
-TEST_F(CommandLineEvaluation, TwoFilesInOtherFormatsGiveWhatTheSamePixelsAsPicGive) {
-    const ScratchFolder folder;
-    const PicSamples east = readPicSamples(sampleFile("randlin1.pic"));
-    const PicSamples west = readPicSamples(sampleFile("randlin2.pic"));
-    FitsFile camera;
-    camera.bzero = 32768;
-    camera.axes = {east.width, east.height};
-    writeFits(folder.file("ost.fits"), camera,
-              std::vector<double>(east.samples.begin(), east.samples.end()));
-    writeGrey16(folder.file("west.png"), "PNG", west.width, west.height, west.samples);
-
-    const ProcessResult fromPic = runSpektrum({"--auswerten"}, sampleFolder());
-    const ProcessResult fromOthers =
-        runSpektrum({"--auswerten", "ost.fits", "west.png"}, folder.path());
-    EXPECT_EQ(fromOthers.exitCode, 0) << fromOthers.err;
-    EXPECT_EQ(fromOthers.out, fromPic.out);
-}
-
 TEST_F(CommandLineEvaluation, SaysOnStandardErrorWhenASpectrumIsMirrored) {
     const ScratchFolder folder;
     sample::writeSampleData(folder.path());
@@ -162,6 +121,82 @@ TEST_F(CommandLineEvaluation, SaysOnStandardErrorWhenASpectrumIsMirrored) {
     ASSERT_EQ(records.size(), 5u);
     EXPECT_NEAR(number(csvFields(records[3])[7]), 2.0, 0.03);
 }
+
+// The samples of a PIC file of the sample data, row after row.
+struct PicSamples {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> samples;
+};
+
+PicSamples readPicSamples(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    auto word = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                          static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    };
+    PicSamples pic{word(68), word(70), {}};
+    const std::size_t start = word(2) / 2 * 2;
+    for (std::size_t index = 0; index < std::size_t(pic.width) * pic.height; ++index) {
+        pic.samples.push_back(word(start + index * 2));
+    }
+    return pic;
+}
+
+class EvaluationOfOtherFormats : public CommandLineEvaluation,
+                                 public testing::WithParamInterface<const char*> {};
+
+// The two files of --auswerten are read as the window reads them: the same pixels in a FITS,
+// PNG or TIFF file give the same table as the PIC files.
+TEST_P(EvaluationOfOtherFormats, GiveTheTableOfThePicFiles) {
+    const std::string picTable = runSpektrum({"--auswerten"}, sampleFolder()).out;
+    ASSERT_FALSE(picTable.empty());
+    const ScratchFolder folder;
+    const std::string extension = GetParam();
+    std::vector<std::string> arguments{"--auswerten"};
+    for (const char* limb : {"randlin1", "randlin2"}) {
+        const PicSamples pic = readPicSamples(sampleFile(std::string(limb) + ".pic"));
+        const std::string path = folder.file(std::string(limb) + "." + extension);
+        if (extension == "fits") {
+            FitsFile layout;
+            layout.axes = {pic.width, pic.height};
+            layout.bitpix = USHORT_IMG; // signed words with BZERO 32768, as cameras write
+            writeFits(path, layout, std::vector<double>(pic.samples.begin(), pic.samples.end()));
+        } else {
+            writeGrey16(path, extension == "png" ? "PNG" : "TIFF", pic.width, pic.height,
+                        pic.samples);
+        }
+        arguments.push_back(path);
+    }
+    const ProcessResult result = runSpektrum(arguments, folder.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, picTable);
+    EXPECT_EQ(result.err, "");
+}
+
+// What the window says once of how a file is taken goes to standard error: here a cube's
+// first plane.
+TEST_F(CommandLineEvaluation, NotesHowAChosenFileIsTaken) {
+    const ScratchFolder folder;
+    const PicSamples pic = readPicSamples(sampleFile("randlin1.pic"));
+    FitsFile cube;
+    cube.bitpix = USHORT_IMG;
+    cube.axes = {pic.width, pic.height, 2};
+    std::vector<double> planes(pic.samples.begin(), pic.samples.end());
+    planes.resize(planes.size() * 2, 1.0);
+    writeFits(folder.file("ost.fits"), cube, planes);
+
+    const ProcessResult result = runSpektrum(
+        {"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")}, folder.path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("spektrum: Hinweis: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 Bildebenen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ost.fits"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EvaluationOfOtherFormats, testing::Values("fits", "png", "tif"));
 
 struct FailingCall {
     const char* name;

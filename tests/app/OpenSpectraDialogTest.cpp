@@ -172,6 +172,26 @@ class OpenSpectraDialogTest : public QObject {
         QVERIFY(EvaluationDone);
     }
 
+    // A band typed end first, then a start after that end, is the start row alone: never
+    // the rest of the image from the start on.
+    void bandStartAfterItsEndIsOneRow() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("west.fits"));
+            typeNumber(dialog.OstPanel->LetzteZeileEdit, 2);
+            typeNumber(dialog.OstPanel->ErsteZeileEdit, 3);
+            QCOMPARE(dialog.OstPanel->LetzteZeileEdit->value(), 3);
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(errors, std::vector<std::string>{});
+        const std::vector<std::int32_t> east(Profile1.begin(), Profile1.begin() + 6);
+        QCOMPARE(east, (std::vector<std::int32_t>{1020, 1021, 1022, 1023, 1024, 1025}));
+    }
+
     void headerAxisIsShownInTheLogWindow() {
         withDialog([&](OpenSpectraDialog& dialog) {
             typePath(*dialog.OstPanel, folder->file("ost.png"));

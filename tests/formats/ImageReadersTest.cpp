@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -248,6 +251,22 @@ TEST(RasterImageTest, colourIsTakenAsLuminanceAndSaysSoOnce) {
     EXPECT_EQ(allSamples(*image), (std::vector<std::uint16_t>{54, 182, 100}));
     ASSERT_EQ(image->notes().size(), 1u);
     EXPECT_NE(image->notes()[0].find("Luminanz"), std::string::npos);
+}
+
+// A black-and-white picture of one bit per pixel is grey, not colour: read without the note.
+TEST(RasterImageTest, oneBitPictureIsGreyWithoutTheColourNote) {
+    const ScratchFolder folder;
+    QImage picture(4, 1, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(0);
+    picture.setPixel(1, 0, 1);
+    picture.setPixel(3, 0, 1);
+    for (const char* name : {"mono.png", "mono.tif"}) {
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.file(name))));
+        const auto image = formats::OpenImage(folder.file(name));
+        EXPECT_EQ(allSamples(*image), (std::vector<std::uint16_t>{0, 255, 0, 255})) << name;
+        EXPECT_TRUE(image->notes().empty()) << name;
+    }
 }
 
 // A QString cannot carry the byte 0xFF of such a name: it would become U+FFFD, and the file of
@@ -529,7 +548,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "besch\u00E4digt"},
         DamagedFile{"short.pic", [](const std::string& path) { writeFile(path, "PIC"); },
-                    "endet vor"}),
+                    "endet vor"},
+        DamagedFile{"pipe.fits", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+                    "keine gew\u00F6hnliche Datei"},
+        DamagedFile{"folder.png",
+                    [](const std::string& path) { std::filesystem::create_directory(path); },
+                    "keine gew\u00F6hnliche Datei"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '.', '_');
