@@ -4,9 +4,11 @@
 #include "Evaluation.h"
 #include "Measurement.h"
 #include "Messprotokoll.h"
+#include "UnsavedLogQuestion.h"
 
 #include "platform/ErrorDisplay.h"
 #include "platform/FileDialogs.h"
+#include "platform/ProgramEnd.h"
 #include "platform/SafeSave.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
@@ -45,6 +47,31 @@ TMessung::TMessung(TGrundfenster& window) : QObject(&window), window_(window) {
             guarded(this, &window, &TMessung::ProfileExportierenClick));
     connect(&window, &TGrundfenster::ticked, this, &TMessung::followCalibration);
     followCalibration();
+    platform::setEndQuestion([this] { return mayEnd(); });
+}
+
+TMessung::~TMessung() {
+    platform::setEndQuestion({});
+}
+
+bool TMessung::mayEnd() {
+    while (MeasuredLines.unsaved()) {
+        switch (askAboutUnsavedLog(&window_)) {
+        case UnsavedLogChoice::Save: {
+            bool saved = false;
+            platform::runHandler([this, &saved] { saved = protokoll().save(); });
+            if (saved) {
+                return true;
+            }
+            break;
+        }
+        case UnsavedLogChoice::EndWithoutSaving:
+            return true;
+        case UnsavedLogChoice::Cancel:
+            return false;
+        }
+    }
+    return true;
 }
 
 void TMessung::followCalibration() {

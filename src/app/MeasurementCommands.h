@@ -20,6 +20,7 @@ class TMessung : public QObject {
   public:
     // Adds the menu after "Grafik" to `window`'s menu bar.
     explicit TMessung(TGrundfenster& window);
+    ~TMessung() override;
 
     QMenu* Messungmenu = nullptr;
     // Enabled only while Calibrated (checked after every tick).
@@ -43,6 +44,9 @@ class TMessung : public QObject {
 
   private:
     void followCalibration();
+    // The question before the user ends the program: true to end. Asks only while the log
+    // holds unsaved rows, and again after a save that was cancelled or failed.
+    bool mayEnd();
 
     TGrundfenster& window_;
     TMessprotokoll* protokoll_ = nullptr;

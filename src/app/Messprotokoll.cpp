@@ -240,13 +240,19 @@ void TMessprotokoll::KopierenClick() {
 }
 
 void TMessprotokoll::SpeichernClick() {
+    save();
+}
+
+bool TMessprotokoll::save() {
     const auto fileName = platform::askSaveFileName("messprotokoll.csv", platform::FileType::Csv,
                                                     "Messprotokoll speichern");
     if (!fileName) {
-        return;
+        return false;
     }
     const std::string text = measure::logTableWithFigures(log_.rows(), measure::Separator::Comma);
     platform::saveFileSafely(*fileName, QByteArray::fromStdString(text));
+    log_.markSaved();
+    return true;
 }
 
 void TMessprotokoll::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,9 @@ class TMessprotokoll : public QWidget {
     void KopierenClick();
     // The log as CSV in a file the user names; raises platform::InOutError on failure.
     void SpeichernClick();
+    // SpeichernClick's save: true once written, which marks the log saved; false when the
+    // user cancelled the file dialog.
+    bool save();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

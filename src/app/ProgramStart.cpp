@@ -177,10 +177,11 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
         return 1;
     }
     const platform::Application application(argc, argv);
-    // Ended from outside, the program leaves as by "Ende", or at once before its window is made.
+    // Ended from outside, the program leaves as by "Ende" without asking, or at once before its
+    // window is made.
     platform::endOnTerminationSignals([] {
         if (Grundfenster != nullptr) {
-            Grundfenster->EndeItemClick();
+            Grundfenster->EndAtOnce();
         } else {
             platform::endProgram(0);
         }

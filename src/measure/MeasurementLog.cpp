@@ -22,12 +22,14 @@ bool MeasurementLog::add(MeasuredLine row) {
         return false;
     }
     rows_.push_back(std::move(row));
+    changed_ = true;
     return true;
 }
 
 void MeasurementLog::remove(std::size_t index) {
     if (index < rows_.size()) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+        changed_ = true;
     }
 }
 

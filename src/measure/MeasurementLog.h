@@ -22,6 +22,10 @@ class MeasurementLog {
     void remove(std::size_t index);
     void clear() { rows_.clear(); }
 
+    // Rows added or deleted since the last markSaved; an empty log holds nothing to lose.
+    bool unsaved() const { return changed_ && !rows_.empty(); }
+    void markSaved() { changed_ = false; }
+
     const std::vector<MeasuredLine>& rows() const { return rows_; }
     bool empty() const { return rows_.empty(); }
 
@@ -29,6 +33,7 @@ class MeasurementLog {
 
   private:
     std::vector<MeasuredLine> rows_;
+    bool changed_ = false;
 };
 
 } // namespace measure

@@ -29,9 +29,16 @@ std::function<void(int)>& programExit() {
     return exit;
 }
 
+std::function<bool()>& endQuestion() {
+    static std::function<bool()> question;
+    return question;
+}
+
 } // namespace
 
-void registerEndStep(std::function<void()> step) { endSteps().push_back(std::move(step)); }
+void registerEndStep(std::function<void()> step) {
+    endSteps().push_back(std::move(step));
+}
 
 void runEndSteps() {
     auto& steps = endSteps();
@@ -49,6 +56,14 @@ void endProgram(int exitCode) {
 
 void setProgramExit(std::function<void(int)> exit) {
     programExit() = exit ? std::move(exit) : exitAtOnce;
+}
+
+void setEndQuestion(std::function<bool()> question) {
+    endQuestion() = std::move(question);
+}
+
+bool userMayEnd() {
+    return !endQuestion() || endQuestion()();
 }
 
 } // namespace platform

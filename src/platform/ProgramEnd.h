@@ -14,4 +14,9 @@ void runEndSteps();
 void endProgram(int exitCode);
 void setProgramExit(std::function<void(int exitCode)> exit);
 
+// Asked before the user's own ways out (the menu, the window frame), never before an end from
+// outside: false keeps the program running. Without a question set, the answer is true.
+void setEndQuestion(std::function<bool()> question);
+bool userMayEnd();
+
 } // namespace platform

@@ -77,7 +77,9 @@ void TEingabeDialog::Naechster() {
 }
 
 void TEingabeDialog::EscBtnClick() {
-    platform::endProgram(0);
+    if (platform::userMayEnd()) {
+        platform::endProgram(0);
+    }
 }
 
 void TEingabeDialog::setVisible(bool visible) {

@@ -21,7 +21,8 @@ class TEingabeDialog : public QDialog {
 
     // Each activation: focus to Edit with its whole text selected, so the first key replaces it.
     void Naechster();
-    // Ends the program at once; neither the dialog nor the main window's loop is returned to.
+    // Ends the program, once platform::userMayEnd agrees, without returning to the dialog or
+    // the main window's loop.
     void EscBtnClick();
 
     void setVisible(bool visible) override;

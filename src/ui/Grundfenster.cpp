@@ -12,6 +12,7 @@
 #include "platform/ProgramEnd.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -367,8 +368,23 @@ void TGrundfenster::EingabeItemClick() {
 }
 
 void TGrundfenster::EndeItemClick() {
+    if (platform::userMayEnd()) {
+        EndAtOnce();
+    }
+}
+
+void TGrundfenster::EndAtOnce() {
+    endingAtOnce_ = true;
     close();
     platform::endProgram(0);
+}
+
+void TGrundfenster::closeEvent(QCloseEvent* event) {
+    if (!endingAtOnce_ && !platform::userMayEnd()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TGrundfenster::GrafikinBitmapClick() {

@@ -72,7 +72,10 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     // The character as one Windows-1252 byte; Enter arrives as 13.
     void OnKeyPressed(char& key);
     void EingabeItemClick();
+    // Ends the program once platform::userMayEnd agrees.
     void EndeItemClick();
+    // Ends the program without asking: for an end from outside.
+    void EndAtOnce();
     void GrafikinBitmapClick();
 
     // The "Grafik" menu's commands.
@@ -113,6 +116,8 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     void inputMethodEvent(QInputMethodEvent* event) override;
     // Mouse events over the drawing area wake the timer before they are recorded.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close by the window frame asks platform::userMayEnd first; EndAtOnce's does not.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void OnCreate();
@@ -128,6 +133,7 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     std::string caption_;
     std::string panel2Text_;
     std::string panel3Text_ = " ";
+    bool endingAtOnce_ = false;
 
     struct MouseRecord {
         std::int32_t x = 0;
