@@ -58,18 +58,20 @@ class PixelsInMemory {
         if (size <= static_cast<off_t>(kDataStart)) {
             exitWith("cannot read " + fileName);
         }
-        words_.resize((static_cast<std::size_t>(size) - kDataStart) / 2);
-        const std::size_t bytes = words_.size() * 2;
-        if (::pread(descriptor, words_.data(), bytes, kDataStart) != static_cast<ssize_t>(bytes)) {
+        wordCount_ = (static_cast<std::size_t>(size) - kDataStart) / 2;
+        const std::size_t bytes = wordCount_ * 2;
+        words_ = HugePageWords(wordCount_);
+        if (::pread(descriptor, words_.get(), bytes, kDataStart) != static_cast<ssize_t>(bytes)) {
             exitWith("cannot read " + fileName);
         }
         ::close(descriptor);
-        floor_ = std::make_unique<MemoryFloor>(words_.data(), words_.size());
+        floor_ = std::make_unique<MemoryFloor>(words_.get(), wordCount_);
     }
     MemoryFloor& floor() { return *floor_; }
 
   private:
-    std::vector<std::uint16_t> words_;
+    std::size_t wordCount_ = 0;
+    HugePageBuffer words_;
     std::unique_ptr<MemoryFloor> floor_;
 };
 
@@ -91,9 +93,10 @@ void readWholeFile(const std::string& fileName) {
 
 void MemoryFloorBench(benchmark::State& state, const std::string& size) {
     PixelsInMemory pixels(imageOf(size));
-    RunPaired(
+    RunPairedPrepared(
         state, [&] { benchmark::DoNotOptimize(pixels.floor().sumOnAllCores()); },
-        [&] { benchmark::DoNotOptimize(pixels.floor().sumOnOneCore()); });
+        [&] { benchmark::DoNotOptimize(pixels.floor().sumOnOneCore()); },
+        [&] { pixels.floor().wakeAllCores(); }, nullptr);
     state.counters["threads"] = pixels.floor().threadCount();
 }
 
@@ -103,7 +106,7 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
     ExpectReaderAgreesWithPlainMeans(fileName);
     PixelsInMemory pixels(fileName);
     Profile profile{};
-    RunPaired(
+    RunPairedPrepared(
         state,
         [&] {
             if (threads == 0) {
@@ -116,6 +119,12 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
         [&] {
             MemoryFloor& floor = pixels.floor();
             benchmark::DoNotOptimize(threads == 1 ? floor.sumOnOneCore() : floor.sumOnAllCores());
+        },
+        nullptr,
+        [&] {
+            if (threads != 1) {
+                pixels.floor().wakeAllCores();
+            }
         });
 }
 
