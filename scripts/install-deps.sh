@@ -25,7 +25,8 @@ package=(dpkg-dev lintian appstream)
 
 case "${1:-}" in
   run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" libgtest-dev "${x_session[@]}" "${package[@]}") ;;
+  # locales: a German locale for the test of numbers under a decimal-comma language.
+  test) packages=("${run[@]}" libgtest-dev locales "${x_session[@]}" "${package[@]}") ;;
   bench) packages=("${run[@]}" libbenchmark-dev "${x_session[@]}" python3-numpy) ;;
   fuzz) packages=("${run[@]}" clang libclang-rt-dev) ;;
   package) packages=("${run[@]}" "${package[@]}") ;;

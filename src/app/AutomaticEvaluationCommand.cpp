@@ -49,13 +49,18 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
         messung_.report(evaluation.failure);
         return;
     }
+    bool repeated = false;
     for (const measure::MeasuredLine& row : evaluation.rows) {
-        messung_.addRow(row);
+        repeated = !messung_.addRow(row) || repeated;
     }
     std::string notes;
     const auto note = [&notes](const std::string& sentence) {
         notes += notes.empty() ? sentence : " " + sentence;
     };
+    if (repeated) {
+        note("Diese Auswertung steht mit denselben Werten schon im Messprotokoll; sie z\u00E4hlt "
+             "nur einmal.");
+    }
     if (evaluation.eastMirrored) {
         note(measure::mirroredMessage("randlin1.pic"));
     }

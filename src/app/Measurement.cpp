@@ -40,8 +40,8 @@ measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column) {
         return spectra.failure();
     }
     auto measured = measure::measureLine(spectra.value(), column);
-    if (measured.ok()) {
-        MeasuredLines.add(measured.value());
+    if (measured.ok() && !MeasuredLines.add(measured.value())) {
+        return measure::Failure{measure::FailureReason::AlreadyInLog, column, measure::Limb::None};
     }
     return measured;
 }

@@ -17,7 +17,8 @@ extern measure::MeasurementLog MeasuredLines;
 measure::Outcome<measure::LimbSpectra> CalibratedSpectra();
 
 // Measures the line nearest `column` in both profiles and, on success, adds it to
-// MeasuredLines. Needs Calibrated.
+// MeasuredLines; fails with AlreadyInLog when the log holds that very measurement. Needs
+// Calibrated.
 measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column);
 
 // Both profiles as CSV (measure::profilesTable), with each spectrum's own wavelengths once

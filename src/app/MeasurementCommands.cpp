@@ -88,10 +88,11 @@ void TMessung::ProfileExportierenClick() {
     platform::saveFileSafely(*fileName, QByteArray::fromStdString(ProfilesCsv()));
 }
 
-void TMessung::addRow(const measure::MeasuredLine& row) {
-    MeasuredLines.add(row);
+bool TMessung::addRow(const measure::MeasuredLine& row) {
+    const bool added = MeasuredLines.add(row);
     protokoll().refresh();
     protokoll().showBeside();
+    return added;
 }
 
 void TMessung::report(const std::string& message) {

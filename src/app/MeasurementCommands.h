@@ -37,7 +37,8 @@ class TMessung : public QObject {
     // The log window, made on first use.
     TMessprotokoll& protokoll();
     // For other measuring commands: a row added to the log, or a message, shown in the log.
-    void addRow(const measure::MeasuredLine& row);
+    // addRow is false when the log held that very measurement already (MeasurementLog::add).
+    bool addRow(const measure::MeasuredLine& row);
     void report(const std::string& message);
 
   private:

@@ -32,6 +32,9 @@ std::string reasonText(const Failure& failure) {
                " reicht bis an den Rand des Profils und l\u00E4sst sich nicht messen.";
     case FailureReason::FitFailed:
         return "Die Linie bei Spalte " + column + " l\u00E4sst sich nicht anpassen.";
+    case FailureReason::AlreadyInLog:
+        return "Die Linie bei Spalte " + column +
+               " steht mit denselben Werten schon im Messprotokoll; sie z\u00E4hlt nur einmal.";
     case FailureReason::OxygenLinesMerged:
         return "Die beiden Eichklicks f\u00FChren auf dieselbe Sauerstoff-Linie; bitte die "
                "beiden O2-Linien neu anklicken.";

@@ -17,6 +17,7 @@ enum class FailureReason {
     MinimumAtEdge,     // the line runs into the end of the profile
     FitFailed,         // the least-squares fit did not settle on a line
     OxygenLinesMerged, // both calibration fits found the same line, or in the wrong order
+    AlreadyInLog,      // the log holds this very measurement already
 };
 
 enum class Limb { None, East, West };

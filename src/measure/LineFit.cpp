@@ -21,6 +21,9 @@ constexpr double kDepthInNoise = 10.0;
 // core still describes the line and the neighbours' wings hardly reach.
 constexpr double kHalfWindowInFwhm = 1.2;
 constexpr int kMinimumHalfWindow = 4;
+// The spectrograph spreads every line over several columns; a dip narrower than this is a
+// defect of the detector (a dead column), which would enter the log with the smallest error.
+constexpr double kNarrowestLineFwhm = 2.0;
 const double kFwhmPerSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln2);
 
 std::vector<double> smoothedProfile(std::span<const std::int32_t> profile) {
@@ -240,6 +243,9 @@ Outcome<LineFit> fitFromMinimum(std::span<const std::int32_t> profile, const Lin
         guess = fit->line;
     }
     const GaussianLine& line = fit->line;
+    if (kFwhmPerSigma * line.width < kNarrowestLineFwhm) {
+        return failureAt(FailureReason::NoLineNearColumn, column);
+    }
     return LineFit{line.centre, fit->centreSigma, kFwhmPerSigma * line.width,
                    line.depth,  window.first,     window.last};
 }

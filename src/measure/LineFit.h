@@ -31,8 +31,9 @@ struct LineFit {
 // by Levenberg-Marquardt least squares, refitted once on a window centred on the first
 // result; the uncertainty comes from the covariance scaled by the residuals.
 //
-// Fails (never raises) with FlatProfile, NoLineNearColumn (depth under ten times the noise, or
-// the minimum more than one line width from `column`), MinimumAtEdge, FitFailed,
+// Fails (never raises) with FlatProfile, NoLineNearColumn (depth under ten times the noise, the
+// minimum more than one line width from `column`, or a dip narrower than two columns, which is
+// a dead detector column and no line), MinimumAtEdge, FitFailed,
 // ColumnOutside or ProfileTooShort; the failure carries `column`.
 Outcome<LineFit> fitLineNear(std::span<const std::int32_t> profile, double column);
 

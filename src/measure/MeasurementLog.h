@@ -13,7 +13,11 @@ namespace measure {
 
 class MeasurementLog {
   public:
-    void add(MeasuredLine row) { rows_.push_back(std::move(row)); }
+    // Adds `row` unless the log holds the very same measurement already (the same fitted
+    // centres and wavelengths in both spectra: the same line of the same pair of images,
+    // measured again). Such a repeat carries no new information, and counting it would
+    // shrink the mean's uncertainty and weigh that line twice. False when not added.
+    bool add(MeasuredLine row);
     // Does nothing for an index past the end.
     void remove(std::size_t index);
     void clear() { rows_.clear(); }

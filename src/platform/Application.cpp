@@ -8,6 +8,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace platform {
 
 namespace {
@@ -26,6 +28,10 @@ QPixmap readPng(const QString& path) {
 
 Application::Application(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)) {
+    // QApplication takes the user's whole locale for the C library, so that under a German
+    // one printf wrote "630,20000": the status readout, the log and its CSV (comma separated)
+    // keep a decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     liveApplication = this;
     // The application object owns its style.
     QApplication::setStyle(new ApplicationStyle);

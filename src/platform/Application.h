@@ -8,7 +8,8 @@ class QApplication;
 namespace platform {
 
 // The one application object of the process, made before any window and kept until the
-// program ends. `argc` must outlive it.
+// program ends. `argc` must outlive it. The C library's numbers keep the "C" locale (a decimal
+// point); everything else follows the user's locale, as Qt sets it.
 class Application {
   public:
     Application(int& argc, char** argv);

@@ -137,21 +137,20 @@ class AutomaticEvaluationWindowTest : public QObject {
 
         click(sample::kReferenceColumn + 150);
         QVERIFY(Calibrated);
+        // Measured by hand, each line is the very measurement that the log holds already.
         for (const sample::StatedLine& stated : sample::statedLineColumns()) {
             if (stated.fileName == "randlin1.pic" && stated.line.starts_with("Fe")) {
-                QVERIFY(MeasureLineAt(static_cast<int>(std::lround(stated.column))).ok());
+                const auto byHand = MeasureLineAt(static_cast<int>(std::lround(stated.column)));
+                QVERIFY(!byHand.ok());
+                QCOMPARE(byHand.failure().reason, measure::FailureReason::AlreadyInLog);
             }
         }
-        const std::vector<measure::MeasuredLine>& all = MeasuredLines.rows();
-        QCOMPARE(all.size(), std::size_t{4});
-        for (std::size_t line = 0; line < 2; ++line) {
-            QCOMPARE(all[line + 2].name, automatic[line].name);
-            QVERIFY(std::abs(all[line + 2].eastWavelengthNm - automatic[line].eastWavelengthNm) <
-                    1e-6);
-            QVERIFY(std::abs(all[line + 2].westWavelengthNm - automatic[line].westWavelengthNm) <
-                    1e-6);
-            QVERIFY(std::abs(all[line + 2].speedKmPerS - automatic[line].speedKmPerS) < 1e-3);
-        }
+        QCOMPARE(MeasuredLines.rows().size(), std::size_t{2});
+
+        chooseAutomatischAuswerten();
+        QCOMPARE(MeasuredLines.rows().size(), std::size_t{2});
+        QVERIFY2(protokoll.Meldung->text().contains(QStringLiteral("schon im Messprotokoll")),
+                 qPrintable(protokoll.Meldung->text()));
     }
 
     void reportsInTheLog_data() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The measurement as a pupil makes it, with real input events on a real X display: the sample
 spectra evaluated, the two O2 lines clicked, Ctrl+M with the pointer on each Fe line, and the log
-saved from its own window with Ctrl+S; the saved CSV holds both lines and their mean speed.
+saved from its own window with Ctrl+S; the saved CSV holds both lines once each, however often
+Ctrl+M was pressed, and their mean speed.
 
 Usage: measurement_e2e.py PROGRAM SAMPLE_DATA_TOOL"""
 
@@ -100,13 +101,20 @@ def run(program, tool):
                     log = measure_at(session, app, round(columns[("randlin1.pic", line)]) + 3)
                 assert app.caption() == MEASURING_TITLE, f'caption "{app.caption()}"'
 
+                step("Ctrl+M again and again on the same line (as a key held down repeats it)")
+                session.xdotool("key", "--clearmodifiers", "--repeat", "4", "--delay", "40",
+                                "ctrl+m")
+
                 step("Ctrl+S in the log window saves it as CSV")
                 records = save_log(session, app, log, os.path.join(folder, "protokoll.csv"))
                 if os.environ.get("SPEKTRUM_E2E_SHOT"):
                     session.save_screenshot(os.environ["SPEKTRUM_E2E_SHOT"])
                 header = records[0]
                 assert header[0] == "line" and header[7] == "v_km_s", f"header {header}"
-                names = [record[0] for record in records[1:3]]
+                names = [record[0] if record else "" for record in records[1:]]
+                names = names[:names.index("mean")]
+                # A repeat of the same measurement is no new row: it would weigh that line
+                # again and shrink the mean's uncertainty.
                 assert names == ["Fe I 630.1501", "Fe I 630.2494"], f"rows {names}"
                 mean = next(record for record in records if record and record[0] == "mean")
                 speed = float(mean[7])

@@ -74,6 +74,12 @@ struct FailureCase {
     const char* messagePart;
 };
 
+// A dead detector column on the continuum: a dip one column wide, far deeper than any line.
+std::vector<std::int32_t> withDeadColumn(std::vector<std::int32_t> profile, int column) {
+    profile[static_cast<std::size_t>(column)] = 0;
+    return profile;
+}
+
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
     return out << c.name;
 }
@@ -106,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     measure::FailureReason::MinimumAtEdge, "Rand"},
         FailureCase{"minimum_beyond_the_right_edge", syntheticProfile(300, {{303.0, 14.0, 0.5}}),
                     297.0, measure::FailureReason::MinimumAtEdge, "Rand"},
+        FailureCase{"dead_detector_column",
+                    withDeadColumn(syntheticProfile(400, {{100.0, 12.0, 0.5}}, 9.0), 250), 250.0,
+                    measure::FailureReason::NoLineNearColumn, "keine Linie"},
         FailureCase{"too_short", std::vector<std::int32_t>{5, 4, 3, 2, 3}, 3.0,
                     measure::FailureReason::ProfileTooShort, "zu kurz"},
         FailureCase{"column_left_of_the_profile", syntheticProfile(300, {{150.0, 12.0, 0.5}}), -5.0,

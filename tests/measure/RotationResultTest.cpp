@@ -1,6 +1,7 @@
 #include "SyntheticProfile.h"
 
 #include "measure/MeasuredLine.h"
+#include "measure/MeasurementLog.h"
 #include "measure/RotationResult.h"
 #include "measure/SolarConstants.h"
 #include "measure/SpectrumScale.h"
@@ -103,6 +104,25 @@ TEST(WeightedMeanSpeed, WeighsByTheInverseVarianceAndMeasuresTheAgreement) {
     EXPECT_NEAR(mean->speedKmPerS, 2.06, 1e-12);
     EXPECT_NEAR(mean->sigmaKmPerS, std::sqrt(1.0 / 125.0), 1e-12);
     EXPECT_NEAR(*mean->chiSquaredPerDegree, 1.8, 1e-9);
+}
+
+TEST(MeasurementLog, TakesTheSameMeasurementOnceSoThatTheMeanKeepsItsUncertainty) {
+    const measure::SpectrumScale east = scaleWithOxygenAt(100.0, 250.0, 0.01);
+    const measure::SpectrumScale west = scaleWithOxygenAt(101.0, 251.0, 0.01);
+    const measure::MeasuredLine line =
+        measure::combineLimbs(fitAt(0.6, 0.02), fitAt(18.2, 0.02), east, west);
+    measure::MeasurementLog log;
+    EXPECT_TRUE(log.add(line));
+    const double sigmaOfOne = log.mean()->sigmaKmPerS;
+    // Ctrl+M pressed again on the same line of the same images, or held down.
+    EXPECT_FALSE(log.add(line));
+    EXPECT_FALSE(log.add(line));
+    EXPECT_EQ(log.rows().size(), 1u);
+    EXPECT_EQ(log.mean()->sigmaKmPerS, sigmaOfOne);
+
+    // The same line in another pair of images is a measurement of its own.
+    EXPECT_TRUE(log.add(measure::combineLimbs(fitAt(0.7, 0.02), fitAt(18.2, 0.02), east, west)));
+    EXPECT_EQ(log.rows().size(), 2u);
 }
 
 TEST(RotationFigures, AddTheEarthsOrbitAndGiveTheSiderealPeriod) {
