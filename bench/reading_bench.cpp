@@ -3,8 +3,10 @@
 // reader is checked against the plain column means, on one thread and on several.
 //
 // Cache state: bench/run.sh writes the images and drops them from the page cache; the check
-// reads each once, so every warm figure reads from the page cache. The cold figure evicts the
-// file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's alike.
+// reads each once, and before every warm read the file is checked to be still wholly in the
+// page cache (read again, untimed, where it is not), so every warm figure reads from it. The cold
+// figure evicts the file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's
+// alike.
 
 #include "bench_data.h"
 #include "memory_floor.h"
@@ -15,11 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +85,35 @@ void evict(const std::string& fileName) {
     ::close(descriptor);
 }
 
+// Brings the file back into the page cache where the machine took any of it away since the
+// last read (other work on a shared machine does), so that a warm figure never reads from the
+// disk. Returns whether it had to.
+bool keepWarm(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    const off_t size = descriptor < 0 ? 0 : ::lseek(descriptor, 0, SEEK_END);
+    void* mapped = size > 0 ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED,
+                                     descriptor, 0)
+                            : MAP_FAILED;
+    bool resident = true;
+    if (mapped != MAP_FAILED) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> pages((static_cast<std::size_t>(size) + page - 1) / page);
+        resident = ::mincore(mapped, static_cast<std::size_t>(size), pages.data()) == 0 &&
+                   std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+        ::munmap(mapped, static_cast<std::size_t>(size));
+    }
+    if (!resident) {
+        static std::vector<char> block(std::size_t{1} << 20);
+        ::lseek(descriptor, 0, SEEK_SET);
+        while (::read(descriptor, block.data(), block.size()) > 0) {
+        }
+    }
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return !resident;
+}
+
 // What a plain program gets from the file system: the whole file read in 1 MB blocks.
 void readWholeFile(const std::string& fileName) {
     static std::vector<char> block(std::size_t{1} << 20);
@@ -106,6 +139,7 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
     ExpectReaderAgreesWithPlainMeans(fileName);
     PixelsInMemory pixels(fileName);
     Profile profile{};
+    int rewarmed = 0;
     RunPairedPrepared(
         state,
         [&] {
@@ -120,12 +154,14 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
             MemoryFloor& floor = pixels.floor();
             benchmark::DoNotOptimize(threads == 1 ? floor.sumOnOneCore() : floor.sumOnAllCores());
         },
-        nullptr,
+        [&] { rewarmed += keepWarm(fileName) ? 1 : 0; },
         [&] {
             if (threads != 1) {
                 pixels.floor().wakeAllCores();
             }
         });
+    // How often the machine had taken part of the file from the page cache between two reads.
+    state.counters["rewarmed"] = rewarmed;
 }
 
 void ColdReadingBench(benchmark::State& state, const std::string& size) {
