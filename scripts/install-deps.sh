@@ -19,7 +19,7 @@ run=(
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 )
 # The program on its own invisible X server, driven from outside (tests/e2e, bench).
-x_session=(xvfb openbox xdotool x11-utils imagemagick python3 python3-xlib)
+x_session=(xvfb openbox xdotool x11-utils x11-xkb-utils xkb-data imagemagick python3 python3-xlib)
 # Building the .deb and checking it (the install test does it too).
 package=(dpkg-dev lintian appstream)
 

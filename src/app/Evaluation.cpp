@@ -42,8 +42,8 @@ void readChosenSpectra(const SpectrumChoice& choice) {
     secondLabel = fileNameOf(choice.west.path);
 }
 
-// ReadSpectrum reports an image it cannot read only in StatusLeft, which the readout replaces
-// on the next tick; the report is also kept in `missing` for the run's prompt.
+// ReadSpectrum reports an image it cannot read in StatusLeft alone, so a second report would
+// replace the first; every report of the run is kept in `missing` and StatusLeft shows them all.
 void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::string& missing) {
     std::string formerStatus = std::move(DrawingState.StatusLeft);
     DrawingState.StatusLeft.clear();
@@ -57,7 +57,21 @@ void readSpectrumNotingMissing(const std::string& name, Profile& profile, std::s
         DrawingState.StatusLeft = std::move(formerStatus);
     } else {
         missing += DrawingState.StatusLeft;
+        DrawingState.StatusLeft = missing;
     }
+}
+
+// A band drawn from an image that was not read shows old data (or none). The readout replaces
+// StatusLeft on the next tick and the prompt has no room to spare in its half of the status
+// bar, so the reports go into the drawing's top left corner, over the plot so that no curve or
+// label covers them, where they stay until the next "Start" clears the drawing.
+void drawMissingReports(const std::string& missing) {
+    if (missing.empty()) {
+        return;
+    }
+    SetTextAlign(0, 0);
+    DrawText(DrawingState.CharWidth, DrawingState.LineHeight, missing,
+             DrawingState.ColorSlots.Teal);
 }
 
 void readFixedSpectra(std::string& missingImages) {
@@ -124,13 +138,11 @@ void Evaluate() {
     // Both bands share the world window of the image read last.
     SetWorldWindow(0, ImageWidth - 1, ProfileMin, ProfileMax);
     PlotProfile(Profile2, DrawingState.ColorSlots.Green);
+    drawMissingReports(missingImages);
 
     EvaluationDone = true;
     DrawingState.Title = "Eichung des Spektrums";
-    // A band drawn from an image that was not read shows old data (or none): the prompt says
-    // so until the first click or the next "Start" replaces it.
-    DrawingState.StatusRight =
-        missingImages + " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+    DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
 }
 
 void ResetEvaluation() {

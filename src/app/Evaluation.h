@@ -17,9 +17,10 @@ extern std::int32_t LowerBandBottom;
 // The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder,
 // or over the chosen images (ChosenSpectra) in place of the two PIC files.
 // An error (a short or unusable image, profiles with no extent) ends it at the step that
-// raised it; the steps before keep their effects. An image that cannot be read is reported in
-// StatusLeft, as ReadSpectrum does, and its report also stands before the prompt for the first
-// oxygen line in StatusRight, so that it stays in view until the first click.
+// raised it; the steps before keep their effects. Every image that cannot be read is reported
+// in StatusLeft (all of them, not only the last, as ReadSpectrum alone would) and, once both
+// profiles are drawn, over them in the drawing's top left corner in the colour of Teal, where
+// the report stays until the next "Start".
 void Evaluate();
 
 // Draws the first ImageWidth columns of `profile` in the world and pixel windows in force, with

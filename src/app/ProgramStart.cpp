@@ -13,6 +13,7 @@
 
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
+#include "platform/EndRequests.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramEnd.h"
 #include "ui/EingabeDialog.h"
@@ -152,6 +153,14 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
         return *exitCode;
     }
     const platform::Application application(argc, argv);
+    // Ended from outside, the program leaves as by "Ende", or at once before its window is made.
+    platform::endOnTerminationSignals([] {
+        if (Grundfenster != nullptr) {
+            Grundfenster->EndeItemClick();
+        } else {
+            platform::endProgram(0);
+        }
+    });
     platform::installGermanKeyNames();
     platform::setDesktopIdentity(SPEKTRUM_DESKTOP_ID);
     return StartAndRunProgram(executablePath, commandLine);

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <unistd.h>
@@ -53,30 +52,28 @@ QString shownName(const std::string& bytes) {
 }
 
 // Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
-// The program keeps no settings, so the dialog's settings go to a scratch folder that is
-// removed with everything in it once the dialog is gone.
-class ScratchSettings {
+// The program keeps no settings, so while a dialog lives they are sent below /dev/null, where
+// no file can be made, by root neither: the dialog starts from its defaults and its history is
+// dropped. A scratch folder instead would stay behind whenever the program ends while a
+// dialog is open.
+class NoSettings {
   public:
-    ScratchSettings() {
-        if (folder_.isValid()) {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
-        }
+    NoSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("/dev/null"));
     }
-    ~ScratchSettings() {
+    ~NoSettings() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
-    ScratchSettings(const ScratchSettings&) = delete;
-    ScratchSettings& operator=(const ScratchSettings&) = delete;
-
-  private:
-    QTemporaryDir folder_;
+    NoSettings(const NoSettings&) = delete;
+    NoSettings& operator=(const NoSettings&) = delete;
 };
 
 // Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
-    const ScratchSettings scratchSettings;
+    const NoSettings noSettings;
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
     const bool table = request.type == FileType::Csv;
     QString title = QString::fromStdString(request.title);

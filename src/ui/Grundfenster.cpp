@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -67,6 +68,7 @@ TGrundfenster::TGrundfenster()
                                              platform::Bitmap::Format::Color32)) {
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setFont(pixelFont("Courier New", 13, false));
     resize(499, 391);
 
@@ -325,6 +327,17 @@ void TGrundfenster::OnKeyPressed(char& key) {
     }
 }
 
+void TGrundfenster::typeCharacters(const QString& text) {
+    for (const char32_t character : text.toUcs4()) {
+        QStringEncoder toWindows1252("windows-1252");
+        const QByteArray bytes = toWindows1252.encode(QString::fromUcs4(&character, 1));
+        if (!toWindows1252.hasError() && bytes.size() == 1) {
+            char key = bytes.at(0);
+            platform::runHandler([this, &key] { OnKeyPressed(key); });
+        }
+    }
+}
+
 void TGrundfenster::keyPressEvent(QKeyEvent* event) {
     const int virtualKey = VirtualKeyOfQtKey(event->key());
     const QString text = event->text();
@@ -333,13 +346,14 @@ void TGrundfenster::keyPressEvent(QKeyEvent* event) {
     // it (X11 gives Delete the text "\x7f").
     const bool typesACharacter = !KeyBufferCodeForVirtualKey(virtualKey).has_value();
     if (typesACharacter && text.size() == 1) {
-        QStringEncoder toWindows1252("windows-1252");
-        const QByteArray bytes = toWindows1252.encode(text);
-        if (!toWindows1252.hasError() && bytes.size() == 1) {
-            char key = bytes.at(0);
-            platform::runHandler([this, &key] { OnKeyPressed(key); });
-        }
+        typeCharacters(text);
     }
+    wakeTimer();
+    event->accept();
+}
+
+void TGrundfenster::inputMethodEvent(QInputMethodEvent* event) {
+    typeCharacters(event->commitString());
     wakeTimer();
     event->accept();
 }

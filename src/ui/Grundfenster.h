@@ -108,6 +108,9 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
   protected:
     // Every key reaches the form first: no control of the window takes the keyboard focus.
     void keyPressEvent(QKeyEvent* event) override;
+    // A character composed from several keys (a dead key and a letter) comes from the input
+    // method, not as a key event.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     // Mouse events over the drawing area wake the timer before they are recorded.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,6 +119,8 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     void buildMenus();
     void buildStatusBar();
     void hidePaintBox();
+    // OnKeyPressed for each character of `text` that Windows-1252 can hold.
+    void typeCharacters(const QString& text);
 
     MouseRecorder mouseRecorder_;
     std::unique_ptr<platform::Bitmap> formSurface_;

@@ -323,13 +323,14 @@ TEST_F(EvaluationRun, MissingSecondImageIsReportedAndRunGoesOn) {
     EXPECT_TRUE(boxOf(kTealColor, 0, 60));
 }
 
-// The report of an image that was not read stands before the first prompt, which the
-// readout does not overwrite before the first click.
+// Every image that was not read is reported in StatusLeft and in the drawing's top left corner,
+// where it stays after the readout has replaced StatusLeft and after the first click; the
+// prompt stays the prompt alone, which needs all the room its half of the status bar has.
 struct MissingImagesCase {
     const char* name;
     bool firstPresent;
     bool secondPresent;
-    const char* prompt;
+    const char* report;
 };
 
 std::ostream& operator<<(std::ostream& out, const MissingImagesCase& missing) {
@@ -337,9 +338,33 @@ std::ostream& operator<<(std::ostream& out, const MissingImagesCase& missing) {
 }
 
 class EvaluationMissingImages : public EvaluationRun,
-                                public testing::WithParamInterface<MissingImagesCase> {};
+                                public testing::WithParamInterface<MissingImagesCase> {
+  protected:
+    // Pixels of the box in the top left corner that `report` takes, drawn in Teal's colour on
+    // white, that differ from it; an empty report takes the rows above the text cursor's first
+    // line, which must then show no text.
+    int pixelsDifferingFromReport(const std::string& report) const {
+        platform::Bitmap expected(bitmap.width(), bitmap.height(),
+                                  platform::Bitmap::Format::Color32);
+        platform::Canvas& canvas = expected.canvas();
+        canvas.setFont(bitmap.canvas().font());
+        canvas.setBrushColor(platform::kWhite);
+        canvas.font().color = kTealColor;
+        const platform::TextSize size = canvas.textExtent(report.empty() ? "T" : report);
+        const int top = DrawingState.LineHeight - size.height;
+        canvas.textOut(DrawingState.CharWidth, top, report);
+        const int right = report.empty() ? bitmap.width() : DrawingState.CharWidth + size.width;
+        int differing = 0;
+        for (int y = top; y < DrawingState.LineHeight; ++y) {
+            for (int x = DrawingState.CharWidth; x < std::min(right, bitmap.width()); ++x) {
+                differing += pixel(x, y) != canvas.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return differing;
+    }
+};
 
-TEST_P(EvaluationMissingImages, ThePromptNamesEveryImageNotRead) {
+TEST_P(EvaluationMissingImages, EveryImageNotReadIsReportedInTheDrawing) {
     const MissingImagesCase& missing = GetParam();
     writeImages(100, 100);
     Evaluate();
@@ -351,32 +376,37 @@ TEST_P(EvaluationMissingImages, ThePromptNamesEveryImageNotRead) {
         std::filesystem::remove("randlin2.pic");
         std::filesystem::rename("randlin2.pic.folder", "randlin2.pic");
     }
+    DrawingState.CharWidth = 7;
     StartEvaluation();
-    EXPECT_EQ(DrawingState.StatusRight, missing.prompt);
+    const std::string prompt = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
+    EXPECT_EQ(DrawingState.StatusRight, prompt);
+    EXPECT_EQ(DrawingState.StatusLeft, missing.report);
+    EXPECT_EQ(pixelsDifferingFromReport(missing.report), 0);
     MouseX = MouseY = 10;
-    MouseButtons = 0;
-    TrackMouse();
-    EXPECT_EQ(DrawingState.StatusRight, missing.prompt);
     MouseButtons = 1;
     TrackMouse();
     EXPECT_EQ(DrawingState.StatusRight, " nun die 2. O-Linie anklicken !");
+    EXPECT_EQ(pixelsDifferingFromReport(missing.report), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Prompt, EvaluationMissingImages,
+    Report, EvaluationMissingImages,
     testing::Values(
-        MissingImagesCase{"both", true, true,
-                          " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"},
-        MissingImagesCase{"noFirst", false, true,
-                          " Bild randlin1.pic nicht gefunden ! mit linker Maustaste die 1. "
-                          "Sauerstoff-Linie anklicken !"},
-        MissingImagesCase{"secondIsAFolder", true, false,
-                          " Bild randlin2.pic nicht gefunden ! mit linker Maustaste die 1. "
-                          "Sauerstoff-Linie anklicken !"},
+        MissingImagesCase{"both", true, true, ""},
+        MissingImagesCase{"noFirst", false, true, " Bild randlin1.pic nicht gefunden !"},
+        MissingImagesCase{"secondIsAFolder", true, false, " Bild randlin2.pic nicht gefunden !"},
         MissingImagesCase{"neither", false, false,
-                          " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic nicht gefunden "
-                          "! mit linker Maustaste die 1. Sauerstoff-Linie anklicken !"}),
+                          " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic "
+                          "nicht gefunden !"}),
     [](const testing::TestParamInfo<MissingImagesCase>& info) { return info.param.name; });
+
+// In a first run without either image nothing can be plotted and the run ends with an error;
+// the hook stays off, so StatusLeft keeps both reports in view beside the error's message.
+TEST_F(EvaluationRun, FirstRunWithoutImagesReportsBothBeforeItsError) {
+    EXPECT_THROW(Evaluate(), platform::DivisionError);
+    EXPECT_EQ(DrawingState.StatusLeft,
+              " Bild randlin1.pic nicht gefunden ! Bild randlin2.pic nicht gefunden !");
+}
 
 TEST_F(EvaluationRun, SecondImageWithoutColumnsDrawsNoProfileAndNoLabel) {
     writeImage("randlin1.pic", uniformColumns(sawtooth(60, 0), 100));

@@ -1,9 +1,10 @@
 // The input dialog alone, opened as a program would open it, for what only a real X display
 // with a window manager shows: where it stands at its first opening, and what real key events
-// do in it. With --copy a 64 × 48 red picture goes on the clipboard first.
+// do in it. With --copy a 64 × 48 red picture goes on the clipboard first; with --openings N
+// the dialog is opened N times, one after the other.
 //
-// Prints "OK: <text of the edit field>" when the dialog returns OK; "Abbruch" ends the program
-// without a word.
+// Prints "OK: <text of the edit field>" each time the dialog returns OK; "Abbruch" ends the
+// program without a word.
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -24,9 +26,13 @@ int main(int argc, char** argv) {
         picture.canvas().fillRect({0, 0, 64, 48});
         platform::copyToClipboard(picture);
     }
+    const int openings = argc > 2 && std::string(argv[1]) == "--openings" ? std::atoi(argv[2]) : 1;
     TEingabeDialog dialog;
-    if (dialog.exec() == 1) {
-        std::printf("OK: %s\n", dialog.Edit->text().toUtf8().constData());
+    for (int opening = 0; opening < openings; ++opening) {
+        if (dialog.exec() == 1) {
+            std::printf("OK: %s\n", dialog.Edit->text().toUtf8().constData());
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

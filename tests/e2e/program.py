@@ -11,10 +11,11 @@ STATUS_BAR_HEIGHT = 22
 
 
 class RunningProgram:
-    def __init__(self, session, executable, folder, arguments=(), **environment):
-        """Starts `executable` with `arguments` in `folder`; `environment`: variables to set for
-        the program besides the session's."""
+    def __init__(self, session, executable, folder, arguments=(), window_class=WINDOW_CLASS, **environment):
+        """Starts `executable` with `arguments` in `folder`; `window_class`: the class its windows
+        carry; `environment`: variables to set for the program besides the session's."""
         self.session = session
+        self.window_class = window_class
         self.folder = folder
         self.log_path = os.path.join(folder, "program-output.txt")
         with open(self.log_path, "wb") as log:
@@ -40,7 +41,7 @@ class RunningProgram:
 
     def windows(self):
         self.assert_running()
-        return self.session.visible_windows(WINDOW_CLASS)
+        return self.session.visible_windows(self.window_class)
 
     def wait_for_main_window(self):
         """The one window the program shows at start, once it is maximised and painted."""

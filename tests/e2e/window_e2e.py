@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The window, the input dialog and the program's end as only real X events and a window manager
-show them: the Delete key, clicks on the status bar, Enter with the focus on "Abbruch", where the
-dialog opens, the copied picture handed to a clipboard manager at every way out, and no settings
-file left in a fresh home folder.
+show them: the codes real keys leave in KeyBuffer (Delete, keypad keys, AltGr, dead keys), clicks
+on the status bar, Enter with the focus on "Abbruch", where the dialog opens, the copied picture
+handed to a clipboard manager at every way out (SIGTERM included), and no settings file left in a
+fresh home folder.
 
-Usage: window_e2e.py PROGRAM INPUT_DIALOG_PROBE"""
+Usage: window_e2e.py PROGRAM INPUT_DIALOG_PROBE KEY_BUFFER_PROBE"""
 
 import os
 import shutil
@@ -167,6 +168,74 @@ def main_window_suite(session, program, work):
     assert not left_behind, f"files left in the home folder: {left_behind}"
 
 
+def termination_suite(session, program, work):
+    step("SIGTERM, as a session that ends sends it, with the dialog \"Grafik speichern\" open: the "
+         "program leaves as \"Ende\" does, the copied drawing goes to the clipboard manager, and "
+         "nothing stays behind in the folder for temporary files")
+    folder = os.path.join(work, "beendet")
+    scratch = os.path.join(work, "tmp")
+    os.mkdir(folder)
+    os.mkdir(scratch)
+    write_fixture(folder)
+    with ClipboardManager(session, os.path.join(work, "saved-at-sigterm.bmp")) as manager, \
+            RunningProgram(session, program, folder, HOME=os.path.join(work, "home"), TMPDIR=scratch) as app:
+        app.wait_for_main_window()
+        copy_drawing_to_clipboard(session, app)
+        session.key("ctrl+s")
+        app.wait_for_other_window('the dialog "Grafik speichern"')
+        app.process.send_signal(signal.SIGTERM)
+        code = app.wait_for_exit()
+        assert code == 0, f"exit code {code}; output:\n{app.output()}"
+        picture = manager.saved_picture()
+        assert (picture.width, picture.height) == (SCREEN_WIDTH, SCREEN_HEIGHT), (
+            f"the clipboard held {picture.width} x {picture.height}")
+    left_behind = files_under(scratch) + [name for name in os.listdir(scratch)]
+    assert not left_behind, f"left in the folder for temporary files: {left_behind}"
+
+
+# Real key events and the codes KeyBuffer must hold for them: the key-code table (X11 gives
+# Delete and keypad Delete the text "\x7f", which is no character here), the characters of
+# Enter, keypad Enter, Escape and Backspace, and with a German layout a letter, AltGr+E and the
+# characters that a dead key composes with the next key.
+KEYS_AND_CODES = (
+    ("us", ["Delete", "KP_Delete", "Insert", "KP_Insert", "Home", "End", "Prior", "Next",
+            "Left", "Right", "Up", "Down", "KP_Home", "F1", "shift+F1", "F12"],
+     [22, 22, 21, 21, 17, 18, 19, 20, 13, 14, 15, 16, 17, 1, 1, 12]),
+    ("us", ["Return", "KP_Enter", "Escape", "BackSpace", "a"], [23, 23, 27, 8, 97]),
+    ("de", ["adiaeresis", "ISO_Level3_Shift+e", "dead_circumflex", "a", "dead_acute", "e",
+            "dead_grave", "space"], [228, 128, 226, 233, 96]),
+)
+
+
+def key_buffer_suite(session, key_probe, work):
+    step("every key of the key-code table, Enter, keypad Enter, Escape, AltGr and dead keys "
+         "leave their codes in KeyBuffer")
+    folder = os.path.join(work, "tasten")
+    os.mkdir(folder)
+    write_fixture(folder)
+    sent, expected = [], []
+    for layout, keys, codes in KEYS_AND_CODES:
+        sent.append((layout, keys))
+        expected += codes
+    with RunningProgram(session, key_probe, folder, window_class="key_buffer_probe",
+                        HOME=os.path.join(work, "home")) as probe:
+        probe.wait_for_main_window()
+        try:
+            for layout, keys in sent:
+                session.run(["setxkbmap", "-layout", layout])
+                for key in keys:
+                    session.xdotool("key", key)
+        finally:
+            session.run(["setxkbmap", "-layout", "us"])
+        time.sleep(SETTLE)
+        session.key("ctrl+c")
+        code = probe.wait_for_exit()
+        lines = [line for line in probe.output().splitlines() if line.startswith("KeyBuffer:")]
+        assert code == 0 and lines, f"exit code {code}; output:\n{probe.output()}"
+        codes = [int(number) for number in lines[0].split()[1:]]
+        assert codes == expected, f"KeyBuffer holds {codes}, not {expected}"
+
+
 def start_probe(session, probe, work, *arguments):
     log_path = os.path.join(work, "probe-output.txt")
     log = open(log_path, "wb")
@@ -196,7 +265,7 @@ def finish(process, log_path):
 
 def input_dialog_suite(session, probe, work):
     step("the input dialog opens in the middle of the screen, its frame included")
-    process, log_path, window = start_probe(session, probe, work)
+    process, log_path, window = start_probe(session, probe, work, "--openings", "2")
     try:
         def centred():
             left, top, width, height = session.geometry(window)
@@ -211,8 +280,21 @@ def input_dialog_suite(session, probe, work):
 
         step("Tab, Tab (to \"Abbruch\") and Enter press OK")
         session.key("Tab", "Tab", "Return")
+
+        def output_so_far():
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+
+        poll(lambda: "OK: Eingabestring" in output_so_far() or "no answer yet", "the first answer")
+
+        step("at its second opening the dialog stands in the middle again; keypad Enter presses OK")
+        poll(lambda: (session.active_window() in session.visible_windows(PROBE_CLASS))
+             or "the dialog has not come back", "the second opening")
+        window = session.active_window()
+        poll(centred, "the dialog in the middle of the screen at its second opening", timeout=3)
+        session.key("KP_Enter")
         code, output = finish(process, log_path)
-        assert code == 0 and "OK: Eingabestring" in output, f"exit code {code}, output:\n{output}"
+        assert code == 0 and output.count("OK: Eingabestring") == 2, f"exit code {code}, output:\n{output}"
     finally:
         stop_child(process)
 
@@ -231,9 +313,9 @@ def input_dialog_suite(session, probe, work):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    program, probe = (os.path.abspath(path) for path in sys.argv[1:])
+    program, probe, key_probe = (os.path.abspath(path) for path in sys.argv[1:])
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
         sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
@@ -244,6 +326,8 @@ def main():
             with XSession(runtime) as session:
                 try:
                     main_window_suite(session, program, work)
+                    termination_suite(session, program, work)
+                    key_buffer_suite(session, key_probe, work)
                     input_dialog_suite(session, probe, work)
                 except BaseException:
                     keep = os.path.abspath("window-e2e-failure.png")
