@@ -4,7 +4,7 @@
 #   fuzz/run.sh [seconds] [target...]
 #
 # seconds: time per target (default 60). Targets: PicReaderFuzzer BmpLoadFuzzer
-# StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer (default: all). The build goes to build-fuzz, or to
+# StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer RasterImageFuzzer (default: all). The build goes to build-fuzz, or to
 # $SPEKTRUM_FUZZ_BUILD. Each target keeps its growing corpus in <build>/corpus/<target> and
 # writes any crashing input to <build>/findings/<target>/. Exits non-zero when a target found
 # something.
@@ -14,7 +14,8 @@ source_dir=$(pwd)
 
 seconds=${1:-60}
 shift || true
-all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer)
+all_targets=(PicReaderFuzzer BmpLoadFuzzer StartupTextFuzzer ClipboardImageFuzzer MeasurementFuzzer
+  RasterImageFuzzer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 build=${SPEKTRUM_FUZZ_BUILD:-build-fuzz}
@@ -23,14 +24,14 @@ jobs=${SPEKTRUM_JOBS:-4}
 # A single allocation above the pictures' memory bound (300 MiB) is a finding.
 malloc_limit_of() {
   case "$1" in
-    BmpLoadFuzzer | ClipboardImageFuzzer) echo 320 ;;
+    BmpLoadFuzzer | ClipboardImageFuzzer | RasterImageFuzzer) echo 320 ;;
     *) echo 3072 ;;
   esac
 }
 
 max_len_of() {
   case "$1" in
-    BmpLoadFuzzer | ClipboardImageFuzzer) echo 65536 ;;
+    BmpLoadFuzzer | ClipboardImageFuzzer | RasterImageFuzzer) echo 65536 ;;
     *) echo 4096 ;;
   esac
 }
@@ -42,6 +43,7 @@ seeds_of() {
     StartupTextFuzzer) echo text ;;
     ClipboardImageFuzzer) echo clipboard ;;
     MeasurementFuzzer) echo profile ;;
+    RasterImageFuzzer) echo raster ;;
   esac
 }
 
@@ -55,6 +57,7 @@ QT_QPA_PLATFORM=offscreen "$build/fuzz/spektrum-fuzz-seeds" "$build/seeds"
 cp data/spektrum.txt "$build/seeds/text/"
 # Inputs that once found a fault stay in the seeds.
 for kind in fuzz/inputs/*/; do
+  mkdir -p "$build/seeds/$(basename "$kind")"
   cp "$kind"* "$build/seeds/$(basename "$kind")/"
 done
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-std::span<const std::int32_t> evaluatedColumns(const Profile& profile) {
-    return std::span<const std::int32_t>(profile.data(), ImageWidth);
+std::span<const std::int32_t> evaluatedColumns(const Profile& profile, std::int32_t width) {
+    return std::span<const std::int32_t>(profile.data(), static_cast<std::size_t>(width));
 }
 
 } // namespace
@@ -44,7 +44,8 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
         return;
     }
     const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
-        evaluatedColumns(Profile1), evaluatedColumns(Profile2), "randlin1.pic", "randlin2.pic");
+        evaluatedColumns(Profile1, FirstImageWidth), evaluatedColumns(Profile2, ImageWidth),
+        "randlin1.pic", "randlin2.pic");
     if (!evaluation.ok()) {
         messung_.report(evaluation.failure);
         return;

@@ -46,16 +46,15 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice) {
     });
 }
 
-void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
-    SpectrumChoice choice;
-    asProgramError([&] {
-        for (auto [chosen, path] :
-             {std::pair{&choice.east, &eastPath}, {&choice.west, &westPath}}) {
-            chosen->path = *path;
-            const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(*path);
-            chosen->settings = formats::WholeImageSettings(*image, false, MaxColumns);
-        }
+ChosenSpectrum WholeImageChoice(const std::string& path) {
+    return asProgramError([&] {
+        const std::unique_ptr<formats::ImageSource> image = formats::OpenImage(path);
+        return ChosenSpectrum{path, formats::WholeImageSettings(*image, false, MaxColumns)};
     });
+}
+
+void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath) {
+    const SpectrumChoice choice{WholeImageChoice(eastPath), WholeImageChoice(westPath)};
     ShowChoiceNotes(ChooseSpectra(choice));
 }
 
@@ -79,6 +78,7 @@ ChosenProfile ReadChosenSpectrum(const ChosenSpectrum& chosen) {
             formats::CheckedSettings(*image, chosen.settings, MaxColumns);
         const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
         ChosenProfile read;
+        read.notes = formats::NotesForUser(*image);
         read.width = static_cast<std::uint16_t>(sums.width());
         read.height = static_cast<std::uint16_t>(
             std::min<std::uint64_t>(settings.rowCount, std::numeric_limits<std::uint16_t>::max()));

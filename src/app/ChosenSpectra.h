@@ -36,6 +36,10 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice);
 // or as notices while there is none.
 void ShowChoiceNotes(const ChoiceNotes& notes);
 
+// One whole image in its file's orientation, binned just enough to fit MaxColumns; raises
+// platform::GraphicError, naming the file, when it cannot be opened.
+ChosenSpectrum WholeImageChoice(const std::string& path);
+
 // `spektrum OST WEST`: both whole images chosen, each in its files' orientation, binned just
 // enough to fit MaxColumns. The notes are shown once.
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath);
@@ -47,6 +51,8 @@ struct ChosenProfile {
     std::uint16_t height = 0; // rows of the band, at most 65535
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
+    // How the file was taken (cube, colour, scaling) and its header's wavelength axis.
+    std::vector<std::string> notes;
 };
 
 // Reads one chosen image; raises platform::GraphicError, naming the file, and changes nothing.

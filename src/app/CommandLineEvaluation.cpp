@@ -1,5 +1,6 @@
 #include "CommandLineEvaluation.h"
 
+#include "ChosenSpectra.h"
 #include "SpectrumReader.h"
 
 #include "kernel/Primitives.h"
@@ -30,6 +31,9 @@ class BadInput : public std::runtime_error {
 struct SpectrumFiles {
     std::string east;
     std::string west;
+    // Two files named by the caller are read as the window reads `spektrum OST WEST`: any
+    // supported format, whole images. The fixed names stay PIC files, as Start reads them.
+    bool chosen = false;
 };
 
 std::string inFolder(const std::string& folder, const std::string& fileName) {
@@ -48,7 +52,7 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
         return {inFolder(operands[0], kEastFileName), inFolder(operands[0], kWestFileName)};
     }
     case 2:
-        return {operands[0], operands[1]};
+        return {operands[0], operands[1], true};
     default:
         throw BadInput("Zu viele Argumente: " + std::string(kEvaluateOption) +
                        " nimmt einen Ordner oder zwei Dateien (Ostrand, Westrand).");
@@ -58,11 +62,12 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
 struct ReadProfile {
     Profile profile{};
     std::size_t width = 0;
+    std::vector<std::string> notes;
 
     std::span<const std::int32_t> columns() const { return {profile.data(), width}; }
 };
 
-ReadProfile readProfile(const std::string& fileName) {
+ReadProfile readProfile(const std::string& fileName, bool chosen) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) {
         throw BadInput("Das Bild " + platform::quoted(fileName) + " ist nicht zu finden.");
@@ -72,6 +77,13 @@ ReadProfile readProfile(const std::string& fileName) {
     }
     ReadProfile read;
     try {
+        if (chosen) {
+            const ChosenProfile profile = ReadChosenSpectrum(WholeImageChoice(fileName));
+            read.profile = profile.profile;
+            read.width = profile.width;
+            read.notes = profile.notes;
+            return read;
+        }
         ReadSpectrum(fileName, read.profile);
     } catch (const platform::Error& refused) {
         throw BadInput(refused.what());
@@ -94,14 +106,19 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostre
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
-        const ReadProfile east = readProfile(files.east);
-        const ReadProfile west = readProfile(files.west);
+        const ReadProfile east = readProfile(files.east, files.chosen);
+        const ReadProfile west = readProfile(files.west, files.chosen);
         const measure::AutomaticEvaluation evaluation =
             measure::evaluateAutomatically(east.columns(), west.columns(), files.east, files.west);
         if (!evaluation.ok()) {
             throw BadInput(evaluation.failure);
         }
         table = measure::logTable(evaluation.rows, measure::Separator::Comma);
+        for (const ReadProfile* read : {&east, &west}) {
+            for (const std::string& note : read->notes) {
+                notes << "spektrum: Hinweis: " << oneLine(note) << '\n';
+            }
+        }
         if (evaluation.eastMirrored) {
             notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.east) << '\n';
         }
@@ -132,6 +149,6 @@ std::string CommandLineEvaluationHelp() {
            "                die beiden Spektren ohne Fenster automatisch auswerten und die\n"
            "                Ergebnisse als CSV ausgeben: randlin1.pic (Ostrand) und\n"
            "                randlin2.pic (Westrand) im aktuellen Ordner, im ORDNER oder die\n"
-           "                beiden Dateien OST und WEST. Ende mit 0, bei falscher Eingabe 2,\n"
-           "                bei anderen Fehlern 1.\n";
+           "                beiden Bilder OST und WEST (FITS, PNG, TIFF, PIC). Ende mit 0,\n"
+           "                bei falscher Eingabe 2, bei anderen Fehlern 1.\n";
 }

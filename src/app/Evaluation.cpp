@@ -13,6 +13,7 @@
 
 bool EvaluationDone = false;
 std::int32_t FirstImageHeight = 0;
+std::int32_t FirstImageWidth = 0;
 std::int32_t LowerBandBottom = 0;
 
 namespace {
@@ -37,6 +38,7 @@ void readChosenSpectra(const SpectrumChoice& choice) {
     const ChosenProfile west = ReadChosenSpectrum(choice.west);
     StoreChosenProfile(east, Profile1);
     FirstImageHeight = ImageHeight;
+    FirstImageWidth = ImageWidth;
     StoreChosenProfile(west, Profile2);
     firstLabel = fileNameOf(choice.east.path);
     secondLabel = fileNameOf(choice.west.path);
@@ -77,6 +79,7 @@ void drawMissingReports(const std::string& missing) {
 void readFixedSpectra(std::string& missingImages) {
     readSpectrumNotingMissing("randlin1.pic", Profile1, missingImages);
     FirstImageHeight = ImageHeight;
+    FirstImageWidth = ImageWidth;
     readSpectrumNotingMissing("randlin2.pic", Profile2, missingImages);
     firstLabel = "randlin1.pic";
     secondLabel = "randlin2.pic";
@@ -116,6 +119,7 @@ void Evaluate() {
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
+    FirstImageWidth = 0;
     std::string missingImages;
     if (ChosenSpectra) {
         readChosenSpectra(*ChosenSpectra);

@@ -13,6 +13,9 @@ extern bool EvaluationDone;
 // is the row of the second profile's largest value.
 extern std::int32_t FirstImageHeight;
 extern std::int32_t LowerBandBottom;
+// The first image's width, which ImageWidth no longer gives once the second image is read:
+// the automatic evaluation takes each profile over its own image's columns.
+extern std::int32_t FirstImageWidth;
 
 // The whole run over "randlin.bmp", "randlin1.pic" and "randlin2.pic" in the working folder,
 // or over the chosen images (ChosenSpectra) in place of the two PIC files.

@@ -34,9 +34,9 @@ std::string cfitsioText(int status) {
         " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
 }
 
-std::uint16_t mapped(double value, double minimum, double scale) {
+std::uint16_t mapped(double value, double minimum, double scale, std::uint16_t blank) {
     if (std::isnan(value)) {
-        return 0;
+        return blank;
     }
     return static_cast<std::uint16_t>(
         std::clamp(std::nearbyint((value - minimum) * scale), 0.0, kLargestSample));
@@ -223,56 +223,36 @@ void FitsImage::measureRange(Handle& handle) {
     if (fits_get_img_equivtype(handle.file, &equivalentType, &status) != 0) {
         refuseDamaged(path(), status);
     }
-    if (equivalentType == USHORT_IMG) {
-        int storedType = 0;
-        double offset = 0;
-        double scale = 1;
-        fits_get_img_type(handle.file, &storedType, &status);
-        fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
-        int noScale = 0;
-        if (fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
-            scale = 1;
-        }
-        if (status != 0) {
-            refuseDamaged(path(), status);
-        }
-        signedWithOffset_ = storedType == SHORT_IMG && offset == 32768.0 && scale == 1.0;
-        if (signedWithOffset_) {
-            fits_set_bscale(handle.file, 1.0, 0.0, &status);
-            LONGLONG headerStart = 0;
-            LONGLONG dataStart = 0;
-            LONGLONG dataEnd = 0;
-            if (fits_is_compressed_image(handle.file, &status) == 0 &&
-                fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) == 0 &&
-                static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
-                rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
-                rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
-            }
-            if (status != 0) {
-                refuseDamaged(path(), status);
-            }
-        }
+    // Blank pixels need CFITSIO's own null check, which the camera path leaves out.
+    int noBlank = 0;
+    long blankValue = 0;
+    hasBlank_ = fits_read_key(handle.file, TLONG, "BLANK", &blankValue, nullptr, &noBlank) == 0;
+    if (equivalentType == USHORT_IMG && !hasBlank_) {
+        useCameraLayout(handle);
         return;
     }
-    if (equivalentType == BYTE_IMG) {
+    if (equivalentType == BYTE_IMG && !hasBlank_) {
         return;
     }
     const bool wholeNumbers = equivalentType != FLOAT_IMG && equivalentType != DOUBLE_IMG;
     minimum_ = std::numeric_limits<double>::infinity();
     maximum_ = -std::numeric_limits<double>::infinity();
-    const std::size_t rowsPerBlock = std::max<std::size_t>(1, kRangeBlockValues / width_);
-    std::vector<double> block(rowsPerBlock * width_);
+    // The first plane in blocks of consecutive pixels, whatever the width: a header declaring
+    // an absurd width costs no more memory than any other.
+    const std::uint64_t planeSize = width_ * height_;
+    std::vector<double> block(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kRangeBlockValues, planeSize)));
     double blank = std::numeric_limits<double>::quiet_NaN();
-    for (std::uint64_t row = 0; row < height_; row += rowsPerBlock) {
-        const auto rows =
-            static_cast<std::size_t>(std::min<std::uint64_t>(rowsPerBlock, height_ - row));
-        PixelCoordinates first = firstPlanePixel(0, row);
+    for (std::uint64_t start = 0; start < planeSize; start += block.size()) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), planeSize - start));
+        PixelCoordinates first = firstPlanePixel(start % width_, start / width_);
         int anyBlank = 0;
-        if (fits_read_pix(handle.file, TDOUBLE, first.data(), static_cast<LONGLONG>(rows * width_),
-                          &blank, block.data(), &anyBlank, &status) != 0) {
+        if (fits_read_pix(handle.file, TDOUBLE, first.data(), static_cast<LONGLONG>(count), &blank,
+                          block.data(), &anyBlank, &status) != 0) {
             refuseDamaged(path(), status);
         }
-        for (std::size_t index = 0; index < rows * width_; ++index) {
+        for (std::size_t index = 0; index < count; ++index) {
             const double value = block[index];
             if (!std::isnan(value)) {
                 minimum_ = std::min(minimum_, value);
@@ -290,6 +270,39 @@ void FitsImage::measureRange(Handle& handle) {
     notes_.push_back("Die Werte der FITS-Datei " + quotedName(path()) + " (" +
                      std::to_string(minimum_) + " bis " + std::to_string(maximum_) +
                      ") werden linear auf 0 bis 65535 abgebildet.");
+}
+
+void FitsImage::useCameraLayout(Handle& handle) {
+    int status = 0;
+    int storedType = 0;
+    double offset = 0;
+    double scale = 1;
+    fits_get_img_type(handle.file, &storedType, &status);
+    fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+    int noScale = 0;
+    if (fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
+        scale = 1;
+    }
+    if (status != 0) {
+        refuseDamaged(path(), status);
+    }
+    signedWithOffset_ = storedType == SHORT_IMG && offset == 32768.0 && scale == 1.0;
+    if (!signedWithOffset_) {
+        return;
+    }
+    fits_set_bscale(handle.file, 1.0, 0.0, &status);
+    LONGLONG headerStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    if (fits_is_compressed_image(handle.file, &status) == 0 &&
+        fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) == 0 &&
+        static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
+        rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
+        rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (status != 0) {
+        refuseDamaged(path(), status);
+    }
 }
 
 std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
@@ -344,17 +357,22 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
         }
         return;
     }
-    if (!scaled_) {
+    if (!scaled_ && !hasBlank_) {
         read(TUSHORT, nullptr, samples);
         return;
     }
+    // Blank pixels come as NaN and take the smallest value; values within 0..65535 are taken
+    // as they are unless scaled.
     thread_local std::vector<double> values;
     values.resize(valueCount);
     double blank = std::numeric_limits<double>::quiet_NaN();
     read(TDOUBLE, &blank, values.data());
-    const double scale = maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0;
+    const double offset = scaled_ ? minimum_ : 0.0;
+    const double scale =
+        !scaled_ ? 1.0 : (maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0);
+    const std::uint16_t smallest = mapped(minimum_, offset, scale, 0);
     for (std::size_t index = 0; index < valueCount; ++index) {
-        samples[index] = mapped(values[index], minimum_, scale);
+        samples[index] = mapped(values[index], offset, scale, smallest);
     }
 }
 

@@ -17,7 +17,8 @@ namespace formats {
 // Anything else (negative or larger integers, BITPIX -32 and -64) is mapped linearly from the
 // image's own range onto 0..65535, smallest value to 0 and largest to 65535, rounded; the
 // 65536 steps keep a column mean to about 1/65535 of the range. Blank pixels (NaN, BLANK)
-// count as the smallest value.
+// count as the smallest value; CFITSIO takes IEEE infinities as blank too. The range is
+// measured in blocks of consecutive pixels, so memory does not grow with the width.
 class FitsImage : public ImageSource {
   public:
     // Raises ImageError when the file is not FITS, holds no 2-D image or is damaged.
@@ -37,10 +38,12 @@ class FitsImage : public ImageSource {
     void findImage(Handle& handle);
     void readWavelengthAxis(Handle& handle);
     void measureRange(Handle& handle);
+    void useCameraLayout(Handle& handle);
     std::unique_ptr<Handle> openHandle() const;
 
     int hduNumber_ = 1;
-    bool scaled_ = false; // mapped from [minimum_, maximum_] onto 0..65535
+    bool scaled_ = false;   // mapped from [minimum_, maximum_] onto 0..65535
+    bool hasBlank_ = false; // a BLANK keyword: its pixels are read as NaN, then the smallest
     // Stored as signed 16-bit with BZERO 32768, as cameras write: the offset is applied by
     // flipping the sign bit.
     bool signedWithOffset_ = false;

@@ -34,6 +34,10 @@ bool hasPicExtension(const std::string& path) {
 std::unique_ptr<ImageSource> OpenImage(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
+        if (std::filesystem::exists(path, error)) {
+            throw ImageError("Die Datei " + quotedName(path) +
+                             " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
+        }
         throw ImageError("Die Datei " + quotedName(path) + " wurde nicht gefunden.");
     }
     const std::string start = firstBytes(path, 9);

@@ -2,11 +2,19 @@
 
 #include "ImageError.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QRgba64>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace formats {
 
@@ -20,10 +28,119 @@ bool isGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale16 || format == QImage::Format_Grayscale8;
 }
 
+// Indexed pictures of 8 or 1 bits whose every colour is a grey (QImage::isGrayscale leaves out
+// the 1-bit ones).
+bool hasGreyPalette(const QImage& image) {
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono &&
+        format != QImage::Format_MonoLSB) {
+        return false;
+    }
+    const QList<QRgb> colours = image.colorTable();
+    return std::all_of(colours.begin(), colours.end(), [](QRgb colour) { return qIsGray(colour); });
+}
+
+// The format the samples are taken from: grey as it is, colour of up to 32 bits as ARGB32
+// (before decoding, an indexed picture counts as colour).
+QImage::Format takenFormat(QImage::Format decoded) {
+    if (isGreyFormat(decoded) || decoded == QImage::Format_ARGB32 ||
+        decoded == QImage::Format_RGB32 || QImage::toPixelFormat(decoded).bitsPerPixel() >= 64) {
+        return decoded;
+    }
+    return QImage::Format_ARGB32;
+}
+
+double megabytesOf(QSize size, QImage::Format format) {
+    return double(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() /
+           8.0 / 1048576.0;
+}
+
+// The decoded picture and its converted copy live at the same time while it is converted.
+bool fitsInMemory(QSize size, QImage::Format decoded, QImage::Format taken) {
+    const double peak =
+        megabytesOf(size, decoded) + (taken == decoded ? 0.0 : megabytesOf(size, taken));
+    return peak <= RasterImage::kAllocationLimitMb;
+}
+
+// Opened by the name's own bytes, which a QString could not carry when they are not valid
+// UTF-8; without O_NONBLOCK a named pipe put in place of the file would block the open.
+int openPictureFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw ImageError("Die Datei " + quotedName(path) + " wurde nicht gefunden.");
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+bool readAt(int descriptor, unsigned char* to, std::size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t got = ::pread(descriptor, to, count, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        to += got;
+        count -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+// Whether a PNG file declares a chunk longer than the bytes it has left. libpng allocates and
+// clears the room a chunk declares before it reads it, with no bound of its own, so a few
+// hundred bytes declaring a text of 1 GB would take 1 GB; a real chunk of that size needs a
+// file of that size.
+bool pngChunkPassesTheEnd(int descriptor) {
+    constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
+                                                         '\r', '\n', 0x1A, '\n'};
+    std::array<unsigned char, 8> bytes{};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !readAt(descriptor, bytes.data(), bytes.size(), 0) ||
+        bytes != kSignature) {
+        return false;
+    }
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    std::uint64_t offset = kSignature.size();
+    // Length, type, data, checksum.
+    while (offset + 8 <= fileSize &&
+           readAt(descriptor, bytes.data(), 8, static_cast<off_t>(offset))) {
+        const std::uint64_t length =
+            (std::uint64_t{bytes[0]} << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+        if (offset + 12 + length > fileSize) {
+            return true;
+        }
+        if (std::memcmp(bytes.data() + 4, "IEND", 4) == 0) {
+            return false;
+        }
+        offset += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
-    QImageReader reader(QString::fromStdString(path));
+    const int descriptor = openPictureFile(path);
+    if (pngChunkPassesTheEnd(descriptor)) {
+        ::close(descriptor);
+        throw ImageError("Das Bild " + quotedName(path) +
+                         " ist besch\u00E4digt oder l\u00E4sst sich nicht lesen (ein Abschnitt "
+                         "der PNG-Datei reicht \u00FCber ihr Ende hinaus).");
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();
@@ -32,24 +149,33 @@ RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist kein Bild, das das Programm lesen kann (FITS, PNG, TIFF oder PIC).");
     }
-    if (size.isValid() && format != QImage::Format_Invalid) {
-        const double megabytes = double(size.width()) * size.height() *
-                                 QImage::toPixelFormat(format).bitsPerPixel() / 8.0 / 1048576.0;
-        if (megabytes > kAllocationLimitMb) {
-            throw ImageError("Das Bild " + quotedName(path) + " (" + std::to_string(size.width()) +
-                             " \u00D7 " + std::to_string(size.height()) +
-                             " Bildpunkte) ist zu gro\u00DF f\u00FCr den Speicher.");
-        }
+    const auto refuseTooLarge = [&](QSize declared) {
+        throw ImageError("Das Bild " + quotedName(path) + " (" + std::to_string(declared.width()) +
+                         " \u00D7 " + std::to_string(declared.height()) +
+                         " Bildpunkte) ist zu gro\u00DF f\u00FCr den Speicher.");
+    };
+    if (size.isValid() && format != QImage::Format_Invalid &&
+        !fitsInMemory(size, format, takenFormat(format))) {
+        refuseTooLarge(size);
     }
     if (!reader.read(&image_)) {
         throw ImageError("Das Bild " + quotedName(path) +
                          " ist besch\u00E4digt oder l\u00E4sst sich nicht lesen (" +
                          reader.errorString().toStdString() + ").");
     }
+    // A reader that could not tell its format before decoding is bounded by the allocation
+    // limit alone; the conversion is checked on what it gave.
+    const bool greyIndexed = hasGreyPalette(image_);
+    if (!fitsInMemory(image_.size(), image_.format(),
+                      greyIndexed ? QImage::Format_Grayscale8 : takenFormat(image_.format()))) {
+        const QSize decoded = image_.size();
+        image_ = QImage();
+        refuseTooLarge(decoded);
+    }
     width_ = static_cast<std::uint64_t>(image_.width());
     height_ = static_cast<std::uint64_t>(image_.height());
     if (!isGreyFormat(image_.format())) {
-        if (image_.format() == QImage::Format_Indexed8 && image_.isGrayscale()) {
+        if (hasGreyPalette(image_)) {
             image_ = image_.convertToFormat(QImage::Format_Grayscale8);
         } else if (image_.depth() < 64 && image_.format() != QImage::Format_ARGB32 &&
                    image_.format() != QImage::Format_RGB32) {

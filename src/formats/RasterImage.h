@@ -19,8 +19,9 @@ class RasterImage : public ImageSource {
     void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                   std::size_t columnCount, std::uint16_t* samples) const override;
 
-    // The most a decoded image may take, in MB.
-    static constexpr int kAllocationLimitMb = 1024;
+    // The most a decoded image may take, in MB, with the copy its conversion to samples needs:
+    // the program's bound for one picture from any source.
+    static constexpr int kAllocationLimitMb = 300;
 
   private:
     QImage image_;

@@ -3,12 +3,37 @@
 #include "LineIdentification.h"
 #include "SolarConstants.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace measure {
 
 namespace {
+
+// Both limbs are taken with the one spectrograph; scales that differ by more than this share
+// mean that the pattern was matched on other lines in one of them.
+constexpr double kLargestScaleMismatch = 0.05;
+
+bool scalesAgree(const SpectrumScale& east, const SpectrumScale& west) {
+    const double eastNmPerColumn = std::abs(east.nmPerColumn());
+    const double westNmPerColumn = std::abs(west.nmPerColumn());
+    return std::abs(eastNmPerColumn - westNmPerColumn) <=
+           kLargestScaleMismatch * std::min(eastNmPerColumn, westNmPerColumn);
+}
+
+std::string scaleMismatch(const std::string& eastName, const std::string& westName,
+                          const SpectrumScale& east, const SpectrumScale& west) {
+    char scales[96];
+    std::snprintf(scales, sizeof scales, "%.6f und %.6f nm je Spalte", std::abs(east.nmPerColumn()),
+                  std::abs(west.nmPerColumn()));
+    return "In den Spektren \u201E" + eastName + "\u201C und \u201E" + westName +
+           "\u201C lassen sich die vier Linien nicht sicher zuordnen: ihre "
+           "Wellenl\u00E4ngenskalen passen nicht zusammen (" +
+           scales + ").";
+}
 
 // One limb's lines, fitted near where the identification put them.
 struct LimbFits {
@@ -68,6 +93,10 @@ AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProf
     }
     if (const auto failure = fitLimb(westProfile, westName, west)) {
         evaluation.failure = *failure;
+        return evaluation;
+    }
+    if (!scalesAgree(east.scale, west.scale)) {
+        evaluation.failure = scaleMismatch(eastName, westName, east.scale, west.scale);
         return evaluation;
     }
     for (std::size_t line = 0; line < kIronLines.size(); ++line) {

@@ -31,7 +31,9 @@ struct AutomaticEvaluation {
 };
 
 // Fails when the four lines cannot be identified in either profile, when an O2 line cannot be
-// fitted, or when neither Fe line can be fitted in both. `eastName` and `westName` name the
+// fitted, when the two spectra's scales differ by more than 5 % in magnitude (one
+// spectrograph takes both limbs; either may be mirrored), or when neither Fe line can be
+// fitted in both. `eastName` and `westName` name the
 // spectra in the messages.
 AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProfile,
                                           std::span<const std::int32_t> westProfile,

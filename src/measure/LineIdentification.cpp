@@ -32,6 +32,12 @@ constexpr double kIronShiftToleranceColumns = 2.0;
 // A second match that reaches this share of the best one's depth, both in its weakest line and
 // in the sum of all four, makes the match doubtful.
 constexpr double kAmbiguousDepthShare = 0.85;
+// A minimum left out of the match that is this many times as deep as the match's weakest line
+// means the four were matched on other lines: the four lines are the strongest of the range,
+// and with one of them cut off by the image's edge, weaker lines can form the pattern. A blend
+// this close to one of the four (in nm) is the line's neighbour and does not count.
+constexpr double kUnexplainedDepthFactor = 2.0;
+constexpr double kBlendDistanceNm = 0.008;
 
 struct Minimum {
     double column = 0.0;
@@ -233,8 +239,11 @@ LineIdentification identifyLines(std::span<const std::int32_t> profile) {
     }
     const std::vector<Minimum> minima = clearMinima(profile);
     if (minima.size() < 4) {
-        return failed("nur " + std::to_string(minima.size()) +
-                      " deutliche Minima heben sich vom Rauschen ab, gebraucht werden vier.");
+        const std::string found = minima.empty()       ? "kein deutliches Minimum hebt"
+                                  : minima.size() == 1 ? "nur ein deutliches Minimum hebt"
+                                                       : "nur " + std::to_string(minima.size()) +
+                                                             " deutliche Minima heben";
+        return failed(found + " sich vom Rauschen ab, gebraucht werden vier.");
     }
     std::vector<Match> matches;
     for (std::size_t oxygen1 = 0; oxygen1 < minima.size(); ++oxygen1) {
@@ -255,6 +264,19 @@ LineIdentification identifyLines(std::span<const std::int32_t> profile) {
         return failed("zwei verschiedene Zuordnungen passen fast gleich gut.");
     }
     const Match& best = matches.front();
+    const double blendColumns = kBlendDistanceNm / std::abs(best.nmPerColumn);
+    for (std::size_t index = 0; index < minima.size(); ++index) {
+        const bool nearMatched =
+            std::any_of(best.minima.begin(), best.minima.end(), [&](std::size_t matched) {
+                return std::abs(minima[matched].column - minima[index].column) <= blendColumns;
+            });
+        if (!nearMatched && minima[index].relativeDepth > kUnexplainedDepthFactor * best.weakest) {
+            return failed("das Minimum bei Spalte " +
+                          std::to_string(std::lround(minima[index].column)) +
+                          " ist tiefer als die Linien, die das Muster bilden, geh\u00F6rt aber "
+                          "zu keiner von ihnen.");
+        }
+    }
     IdentifiedLines lines;
     lines.oxygen1Column = minima[best.minima[0]].column;
     lines.oxygen2Column = minima[best.minima[1]].column;

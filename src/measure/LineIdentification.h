@@ -40,8 +40,9 @@ struct LineIdentification {
 // end do not take part. The match fails when fewer than four clear minima stand out of the
 // noise, when no four of them have the pattern's spacings at a dispersion between
 // kSmallestNmPerColumn and kLargestNmPerColumn (with both Fe lines shifted alike by at most
-// kLargestLimbSpeedKmPerS of SolarConstants.h), or when a second, different match is nearly as deep
-// as the best.
+// kLargestLimbSpeedKmPerS of SolarConstants.h), when a second, different match is nearly as deep
+// as the best, or when a minimum twice as deep as the match's weakest line, and no blend of one
+// of the four, is left out of it (the four are the strongest lines of the range).
 LineIdentification identifyLines(std::span<const std::int32_t> profile);
 
 // "Im Spektrum „NAME“ lassen sich die vier Linien nicht sicher zuordnen: REASON"

@@ -33,6 +33,9 @@ Application::Application(int& argc, char** argv)
     // keep a decimal point whatever the user's language.
     std::setlocale(LC_NUMERIC, "C");
     liveApplication = this;
+    // Qt sets the C library to the user's locale; under a German one, printf would write
+    // decimal commas into the status bar's wavelength and into the comma-separated tables.
+    std::setlocale(LC_NUMERIC, "C");
     // The application object owns its style.
     QApplication::setStyle(new ApplicationStyle);
 }
@@ -62,7 +65,8 @@ void setDesktopIdentity(const std::string& desktopFileName) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
     // Only the sizes a window manager shows for a window (title bar, task switcher): Qt sends every
     // size of the icon to the X server, twice, and the window manager reads them all before it
-    // maps the window, so the larger theme sizes (in the icon theme for menus) would slow the start.
+    // maps the window, so the larger theme sizes (in the icon theme for menus) would slow the
+    // start.
     QIcon icon;
     for (const int size : {16, 32, 48}) {
         icon.addPixmap(readPng(QStringLiteral(":/icons/spektrum-%1.png").arg(size)));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,7 @@ class Saver {
                             .toStdString()) +
                  " gibt es nicht.");
         }
-        const int temporary = createTemporary(folder, target);
+        const int temporary = createTemporary(folder, target, exists);
         if (temporary >= 0) {
             replaceAtomically(temporary, target, exists ? &existing : nullptr);
         } else if (exists && (errno == EACCES || errno == EPERM)) {
@@ -137,16 +138,24 @@ class Saver {
         fail(": Sie f\u00FChrt \u00FCber zu viele Verkn\u00FCpfungen.");
     }
 
-    // A new file beside the target, or -1 with errno set.
-    int createTemporary(const std::string& folder, const std::string& target) {
+    // A new file beside the target, or -1 with errno set. Its name begins with as much of the
+    // target's as leaves room for the rest within the longest name a folder holds.
+    int createTemporary(const std::string& folder, const std::string& target, bool replacing) {
+        constexpr std::size_t kLongestName = 255;
+        constexpr std::size_t kAddedBytes = std::string_view("..000000.tmp").size();
+        const std::string stem = nameOf(target).substr(0, kLongestName - kAddedBytes);
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path =
-                folder + "/." + nameOf(target) + "." + std::to_string(random() % 1000000) + ".tmp";
-            // 0666 lets the umask choose the bits of a new file, as for any other save.
+                folder + "/." + stem + "." + std::to_string(random() % 1000000) + ".tmp";
+            // 0666 lets the umask choose the bits of a new file, as for any other save. A file that
+            // replaces another starts readable by its owner alone and gets the old file's bits
+            // later: from the umask's bits, someone else could open it early and read what a
+            // file protected against them is given.
+            const mode_t mode = replacing ? 0600 : 0666;
             const int descriptor =
-                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (descriptor >= 0) {
                 temporaryPath_ = path;
                 return descriptor;
@@ -177,6 +186,11 @@ class Saver {
 
     void replaceAtomically(int descriptor, const std::string& target, const struct stat* existing) {
         NewFile file(descriptor, temporaryPath_);
+        // The folder would let a file be replaced that its owner protected against writing.
+        if (existing != nullptr && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+            errno == EACCES) {
+            fail(": Sie ist schreibgesch\u00FCtzt.");
+        }
         if (existing != nullptr) {
             // The owner can be kept only with the right to give files away; without it the
             // save still succeeds, owned by the user who saved.

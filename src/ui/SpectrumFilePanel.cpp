@@ -7,6 +7,7 @@
 #include "formats/OpenImage.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -39,6 +40,11 @@ QSpinBox* makeSpinBox(QWidget* parent) {
 
 int clampedToInt(std::uint64_t value) {
     return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+}
+
+// A name's bytes as the path field shows them.
+QString shownPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 } // namespace
@@ -100,6 +106,9 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLa
     connect(DurchsuchenBtn, &QPushButton::clicked, this, [this] { browse(); });
     connect(PfadEdit, &QLineEdit::editingFinished, this, [this] { takePathFromEdit(); });
     connect(GedrehtBox, &QCheckBox::toggled, this, [this] { orientationChanged(); });
+    // The band's last row never lies before its first: a count of rows below one would read
+    // as "every row from the first on".
+    connect(ErsteZeileEdit, &QSpinBox::valueChanged, LetzteZeileEdit, &QSpinBox::setMinimum);
     for (QSpinBox* box :
          {ErsteZeileEdit, LetzteZeileEdit, ErsteSpalteEdit, SpaltenzahlEdit, FaktorEdit}) {
         connect(box, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
@@ -124,17 +133,23 @@ void SpectrumFilePanel::browse() {
 }
 
 void SpectrumFilePanel::takePathFromEdit() {
-    if (PfadEdit->text() != (image_ ? QString::fromStdString(image_->path()) : QString())) {
+    // Compared as shown: a name that is no UTF-8 is shown changed, and is kept while the user
+    // leaves the field as it is.
+    if (PfadEdit->text() != (image_ ? shownPath(image_->path()) : QString())) {
         setPath(PfadEdit->text());
     }
 }
 
 void SpectrumFilePanel::setPath(const QString& path) {
-    PfadEdit->setText(path);
+    setPathBytes(QFile::encodeName(path).toStdString());
+}
+
+void SpectrumFilePanel::setPathBytes(const std::string& path) {
+    PfadEdit->setText(shownPath(path));
     image_.reset();
     notes_.clear();
     try {
-        image_ = formats::OpenImage(path.toStdString());
+        image_ = formats::OpenImage(path);
         QStringList notes;
         for (const std::string& note : formats::NotesForUser(*image_)) {
             notes << QString::fromStdString(note);
@@ -149,7 +164,7 @@ void SpectrumFilePanel::setPath(const QString& path) {
 }
 
 void SpectrumFilePanel::setChoice(const formats::ImageChoice& chosen) {
-    setPath(QString::fromStdString(chosen.path));
+    setPathBytes(chosen.path);
     if (!image_) {
         return;
     }

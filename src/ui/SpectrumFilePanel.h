@@ -32,6 +32,8 @@ class SpectrumFilePanel : public QGroupBox {
     // Opens the file and sets the controls to the whole image; a file that cannot be read
     // leaves the panel empty and shows why in its text.
     void setPath(const QString& path);
+    // The same for a name as the file system's bytes, which need not be valid UTF-8.
+    void setPathBytes(const std::string& path);
     // Opens the file of `chosen` and sets the controls to its settings.
     void setChoice(const formats::ImageChoice& chosen);
     // The choice as the controls give it, or nothing while no image is open.

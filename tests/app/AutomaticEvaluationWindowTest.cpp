@@ -153,6 +153,30 @@ class AutomaticEvaluationWindowTest : public QObject {
                  qPrintable(protokoll.Meldung->text()));
     }
 
+    // The east image wider than the west one, and mirrored: its Fe 630.1501 line lies beyond
+    // the west image's last column, where the command line finds it too.
+    void evaluatesEachSpectrumOnItsOwnWidth() {
+        const ScratchFolder wider;
+        sample::PairSettings settings;
+        settings.columns = 765;
+        sample::writeSamplePair(wider.path(), settings);
+        std::filesystem::copy_file(wider.path() / "randlin1.pic", folder->path() / "randlin1.pic",
+                                   std::filesystem::copy_options::overwrite_existing);
+        mirrorPicFile(folder->path() / "randlin1.pic");
+        const ProcessResult commandLine = runSpektrum({"--auswerten"}, folder->path());
+        QCOMPARE(commandLine.exitCode, 0);
+        start();
+
+        chooseAutomatischAuswerten();
+
+        QCOMPARE(MeasuredLines.rows().size(), std::size_t{2});
+        QVERIFY(std::abs(meanSpeed() - 2.0) < 0.02);
+        // The command line's mean, to its four decimals.
+        const std::vector<std::string> records = csvRecords(commandLine.out);
+        QCOMPARE(records.size(), std::size_t{5});
+        QVERIFY(std::abs(std::stod(csvFields(records[3])[7]) - meanSpeed()) <= 0.00005);
+    }
+
     void reportsInTheLog_data() {
         QTest::addColumn<bool>("westMirrored");
         QTest::addColumn<bool>("westLineless");

@@ -2,13 +2,19 @@
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
+#include "ImageFiles.h"
 #include "SampleData.h"
 
 #include <QProcess>
 
+#include <fitsio.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -115,6 +121,82 @@ TEST_F(CommandLineEvaluation, SaysOnStandardErrorWhenASpectrumIsMirrored) {
     EXPECT_NEAR(number(csvFields(records[3])[7]), 2.0, 0.03);
 }
 
+// The samples of a PIC file of the sample data, row after row.
+struct PicSamples {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> samples;
+};
+
+PicSamples readPicSamples(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    auto word = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                          static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    };
+    PicSamples pic{word(68), word(70), {}};
+    const std::size_t start = word(2) / 2 * 2;
+    for (std::size_t index = 0; index < std::size_t(pic.width) * pic.height; ++index) {
+        pic.samples.push_back(word(start + index * 2));
+    }
+    return pic;
+}
+
+class EvaluationOfOtherFormats : public CommandLineEvaluation,
+                                 public testing::WithParamInterface<const char*> {};
+
+// The two files of --auswerten are read as the window reads them: the same pixels in a FITS,
+// PNG or TIFF file give the same table as the PIC files.
+TEST_P(EvaluationOfOtherFormats, GiveTheTableOfThePicFiles) {
+    const std::string picTable = runSpektrum({"--auswerten"}, sampleFolder()).out;
+    ASSERT_FALSE(picTable.empty());
+    const ScratchFolder folder;
+    const std::string extension = GetParam();
+    std::vector<std::string> arguments{"--auswerten"};
+    for (const char* limb : {"randlin1", "randlin2"}) {
+        const PicSamples pic = readPicSamples(sampleFile(std::string(limb) + ".pic"));
+        const std::string path = folder.file(std::string(limb) + "." + extension);
+        if (extension == "fits") {
+            FitsFile layout;
+            layout.axes = {pic.width, pic.height};
+            layout.bitpix = USHORT_IMG; // signed words with BZERO 32768, as cameras write
+            writeFits(path, layout, std::vector<double>(pic.samples.begin(), pic.samples.end()));
+        } else {
+            writeGrey16(path, extension == "png" ? "PNG" : "TIFF", pic.width, pic.height,
+                        pic.samples);
+        }
+        arguments.push_back(path);
+    }
+    const ProcessResult result = runSpektrum(arguments, folder.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, picTable);
+    EXPECT_EQ(result.err, "");
+}
+
+// What the window says once of how a file is taken goes to standard error: here a cube's
+// first plane.
+TEST_F(CommandLineEvaluation, NotesHowAChosenFileIsTaken) {
+    const ScratchFolder folder;
+    const PicSamples pic = readPicSamples(sampleFile("randlin1.pic"));
+    FitsFile cube;
+    cube.bitpix = USHORT_IMG;
+    cube.axes = {pic.width, pic.height, 2};
+    std::vector<double> planes(pic.samples.begin(), pic.samples.end());
+    planes.resize(planes.size() * 2, 1.0);
+    writeFits(folder.file("ost.fits"), cube, planes);
+
+    const ProcessResult result = runSpektrum(
+        {"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")}, folder.path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("spektrum: Hinweis: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 Bildebenen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ost.fits"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EvaluationOfOtherFormats, testing::Values("fits", "png", "tif"));
+
 struct FailingCall {
     const char* name;
     // Files written into the working folder before the call; "sample" for the sample data.
@@ -123,6 +205,8 @@ struct FailingCall {
     std::vector<std::string> arguments;
     int exitCode;
     const char* errPart;
+    // Named pipes made in the working folder, with no writer.
+    std::vector<std::string> pipes = {};
 };
 
 void PrintTo(const FailingCall& call, std::ostream* out) {
@@ -143,6 +227,9 @@ TEST_P(CommandLineEvaluationFails, WritesOneGermanLineAndNothingElse) {
     }
     for (const auto& [name, bytes] : call.files) {
         writeFile(folder.file(name), bytes);
+    }
+    for (const std::string& pipe : call.pipes) {
+        ASSERT_EQ(::mkfifo(folder.file(pipe).c_str(), 0600), 0);
     }
 
     const ProcessResult result = runSpektrum(call.arguments, folder.path());
@@ -190,6 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--auswerten", ".", "randlin2.pic"},
                     2,
                     "\u201E.\u201C l\u00E4sst sich nicht lesen"},
+        FailingCall{"NamedPipeForASpectrum",
+                    {},
+                    true,
+                    {"--auswerten", "ost.pic", "randlin2.pic"},
+                    2,
+                    "\u201Eost.pic\u201C l\u00E4sst sich nicht lesen",
+                    {"ost.pic"}},
         FailingCall{"ImageTooWide",
                     {{"randlin1.pic", flatImage(800)}},
                     true,

@@ -30,6 +30,7 @@
 
 #include <fitsio.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -171,6 +172,26 @@ class OpenSpectraDialogTest : public QObject {
         QVERIFY(EvaluationDone);
     }
 
+    // A band typed end first, then a start after that end, is the start row alone: never
+    // the rest of the image from the start on.
+    void bandStartAfterItsEndIsOneRow() {
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, folder->file("west.fits"));
+            typeNumber(dialog.OstPanel->LetzteZeileEdit, 2);
+            typeNumber(dialog.OstPanel->ErsteZeileEdit, 3);
+            QCOMPARE(dialog.OstPanel->LetzteZeileEdit->value(), 3);
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(errors, std::vector<std::string>{});
+        const std::vector<std::int32_t> east(Profile1.begin(), Profile1.begin() + 6);
+        QCOMPARE(east, (std::vector<std::int32_t>{1020, 1021, 1022, 1023, 1024, 1025}));
+    }
+
     void headerAxisIsShownInTheLogWindow() {
         withDialog([&](OpenSpectraDialog& dialog) {
             typePath(*dialog.OstPanel, folder->file("ost.png"));
@@ -196,6 +217,26 @@ class OpenSpectraDialogTest : public QObject {
             QCOMPARE(errors.size(), std::size_t{1});
         });
         QVERIFY(!ChosenSpectra.has_value());
+    }
+
+    // A name from the command line that is no UTF-8: the field shows it changed, but the file
+    // read and kept is the one of its bytes, not the one of the name shown (the decoy).
+    void nameThatIsNoUtf8StaysTheFileChosen() {
+        const std::string chosen = folder->file("ost\xFF.png");
+        const std::string decoy = folder->file("ost\xEF\xBF\xBD.png");
+        QCOMPARE(std::rename(folder->file("ost.png").c_str(), chosen.c_str()), 0);
+        QCOMPARE(std::rename(folder->file("west.fits").c_str(), decoy.c_str()), 0);
+        ChooseSpectra({{chosen, {}}, {chosen, {}}});
+        withDialog([&](OpenSpectraDialog& dialog) {
+            QCOMPARE(dialog.OstPanel->SpaltenzahlEdit->value(), 6); // not the decoy's 1000
+            dialog.OstPanel->PfadEdit->setFocus();
+            QTest::keyClick(dialog.OstPanel->PfadEdit, Qt::Key_Return);
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(errors.empty());
+        QCOMPARE(ChosenSpectra->east.path, chosen);
+        QCOMPARE(ChosenSpectra->west.path, chosen);
     }
 
     void cancelKeepsTheEarlierChoice() {

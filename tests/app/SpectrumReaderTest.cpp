@@ -230,11 +230,13 @@ TEST_F(SpectrumReader, FileCutShortWhileThreadsReadItGivesTheReadError) {
     const Profile expected = columnMeans(image);
     const std::string fileName = folder.file("randlin1.pic");
     int readErrors = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // On a busy machine the cutter may start too late for a whole round of delays, so the rounds
+    // go on until one cut has landed during a read.
+    for (int attempt = 0; attempt < 8 || (readErrors == 0 && attempt < 400); ++attempt) {
         writeFile(fileName, bytes);
         Profile1.fill(-1);
         std::thread cutter([&] {
-            std::this_thread::sleep_for(std::chrono::microseconds(250 * attempt));
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * (attempt % 8)));
             std::filesystem::resize_file(fileName, 4096);
         });
         try {

@@ -13,9 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -249,6 +253,80 @@ TEST(RasterImageTest, colourIsTakenAsLuminanceAndSaysSoOnce) {
     EXPECT_NE(image->notes()[0].find("Luminanz"), std::string::npos);
 }
 
+// A black-and-white picture of one bit per pixel is grey, not colour: read without the note.
+TEST(RasterImageTest, oneBitPictureIsGreyWithoutTheColourNote) {
+    const ScratchFolder folder;
+    QImage picture(4, 1, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(0);
+    picture.setPixel(1, 0, 1);
+    picture.setPixel(3, 0, 1);
+    for (const char* name : {"mono.png", "mono.tif"}) {
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.file(name))));
+        const auto image = formats::OpenImage(folder.file(name));
+        EXPECT_EQ(allSamples(*image), (std::vector<std::uint16_t>{0, 255, 0, 255})) << name;
+        EXPECT_TRUE(image->notes().empty()) << name;
+    }
+}
+
+// A QString cannot carry the byte 0xFF of such a name: it would become U+FFFD, and the file of
+// that other name (the decoy) would be read, or none at all.
+TEST(RasterImageTest, nameThatIsNoUtf8IsReadAsItsBytes) {
+    const ScratchFolder folder;
+    writeGrey16(folder.file("chosen.png"), "PNG", kWidth, kHeight, rampSamples(kWidth, kHeight));
+    writeGrey16(folder.file("decoy.png"), "PNG", kWidth, kHeight,
+                std::vector<std::uint16_t>(kWidth * kHeight, 7));
+    const std::string badName = folder.file("ost\xFF.png");
+    ASSERT_EQ(std::rename(folder.file("chosen.png").c_str(), badName.c_str()), 0);
+    ASSERT_EQ(
+        std::rename(folder.file("decoy.png").c_str(), folder.file("ost\xEF\xBF\xBD.png").c_str()),
+        0);
+
+    const auto image = formats::OpenImage(badName);
+    EXPECT_EQ(allSamples(*image), rampSamples(kWidth, kHeight));
+}
+
+// libpng clears the room a chunk declares before reading it: a text chunk after the picture
+// declaring 1 GB in a file of a few hundred bytes would take 1 GB.
+TEST(RasterImageTest, pngChunkDeclaredPastTheEndIsRefusedBeforeDecoding) {
+    const ScratchFolder folder;
+    const std::string path = folder.file("ost.png");
+    writeGrey16(path, "PNG", kWidth, kHeight, rampSamples(kWidth, kHeight));
+    std::string bytes = readFile(path);
+    const std::string end = bytes.substr(bytes.size() - 12); // IEND
+    bytes.resize(bytes.size() - 12);
+    bytes += std::string("\x40\x00\x00\x25tEXtComment\0", 17) + "kurz" + end;
+    writeFile(path, bytes);
+    try {
+        formats::OpenImage(path);
+        FAIL() << "read without complaint";
+    } catch (const formats::ImageError& error) {
+        EXPECT_NE(std::string(error.what()).find("reicht \u00FCber ihr Ende hinaus"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+// A palette picture is decoded at a byte a pixel and then taken as 32-bit colour: a 9000 × 9000
+// one of a few hundred KB would need 81 MB and 324 MB more, past the bound for one picture.
+TEST(RasterImageTest, pictureWhoseConversionPassesTheBoundIsRefusedBeforeDecoding) {
+    const ScratchFolder folder;
+    {
+        QImage palette(9000, 9000, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        palette.fill(0);
+        ASSERT_TRUE(palette.save(QString::fromStdString(folder.file("palette.png"))));
+    }
+    try {
+        formats::OpenImage(folder.file("palette.png"));
+        FAIL() << "read without complaint";
+    } catch (const formats::ImageError& error) {
+        EXPECT_NE(std::string(error.what()).find("9000 \u00D7 9000 Bildpunkte) ist zu gro\u00DF"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(RasterImageTest, sixteenBitColourKeepsItsDepthInTheLuminance) {
     const ScratchFolder folder;
     QImage colour(2, 1, QImage::Format_RGBX64);
@@ -470,7 +548,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "besch\u00E4digt"},
         DamagedFile{"short.pic", [](const std::string& path) { writeFile(path, "PIC"); },
-                    "endet vor"}),
+                    "endet vor"},
+        DamagedFile{"pipe.fits", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+                    "keine gew\u00F6hnliche Datei"},
+        DamagedFile{"folder.png",
+                    [](const std::string& path) { std::filesystem::create_directory(path); },
+                    "keine gew\u00F6hnliche Datei"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '.', '_');

@@ -155,6 +155,20 @@ GeneratedProfile twoCopies() {
     return generated;
 }
 
+// The red O2 line just beyond the right edge, and weaker solar lines to the blue side that,
+// read from right to left at another dispersion, have the pattern's spacings.
+GeneratedProfile oxygenLineCutOff() {
+    std::vector<Absorption> lines = kFourLines;
+    lines.insert(lines.end(), {{630.0363, 0.09, 0.0132, true},
+                               {630.1679, 0.22, 0.0045, true},
+                               {630.0265, 0.05, 0.0069, true},
+                               {630.0712, 0.12, 0.0096, true},
+                               {630.0810, 0.18, 0.0110, true}});
+    GeneratedProfile generated = withLines(lines, 0.000837);
+    generated.oxygen1Column = 676.0;
+    return generated;
+}
+
 class LineIdentificationFails : public testing::TestWithParam<FailingCase> {};
 
 TEST_P(LineIdentificationFails, FillsNothingAndSaysWhyInGerman) {
@@ -173,13 +187,15 @@ TEST_P(LineIdentificationFails, FillsNothingAndSaysWhyInGerman) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LineIdentificationFails,
     testing::Values(
-        FailingCase{"FlatProfile", withLines({}), "deutliche Minima"},
+        FailingCase{"FlatProfile", withLines({}), "kein deutliches Minimum hebt sich"},
         FailingCase{"IronLinesOnly", withLines({kFourLines[0], kFourLines[2]}), "deutliche Minima"},
         FailingCase{"OneOxygenLineMissing",
                     withLines({kFourLines[0], kFourLines[1], kFourLines[2], kWeakerLines[4]}),
                     "Abst\u00E4nde"},
         FailingCase{"DispersionTooLarge", with(0.0020, 200.0, 2.0), "Abst\u00E4nde"},
-        FailingCase{"PatternTwice", twoCopies(), "gleich gut"}),
+        FailingCase{"PatternTwice", twoCopies(), "gleich gut"},
+        FailingCase{"OxygenLineCutOffWeakerLinesFormThePattern", oxygenLineCutOff(),
+                    "tiefer als die Linien"}),
     [](const testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
 
 // A dark exposure, 0 to 2 counts in every column: among its many one-count dips, four with the

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -54,6 +55,29 @@ void put(QByteArray& bytes, std::uint32_t value, int size) {
 }
 
 // The headers of an uncompressed 24-bit BMP file of that size, then `pixelBytes` bytes.
+// The process's peak resident size (VmHWM), in KiB, or 0 where the system does not say.
+qint64 peakMemoryKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+        }
+    }
+    return 0;
+}
+
+// Sets the peak back to the present resident size, and gives that size.
+qint64 resetPeakMemoryKiB() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+    return peakMemoryKiB();
+}
+
 QByteArray bmpFile(std::uint32_t width, std::uint32_t height, int pixelBytes) {
     QByteArray bytes("BM");
     put(bytes, 54 + pixelBytes, 4);
@@ -254,6 +278,34 @@ class BadMenuInputTest : public QObject {
         QCOMPARE(errors.size(), std::size_t{1});
         QCOMPARE(window->GrafikBMP->picture()->width(), 20);
         QCOMPARE(canvas().pixel(19, 9), kGoodPictureColor);
+    }
+
+    // libpng clears the room a chunk declares before it reads it: 8 × 4 pixels and a text
+    // chunk declaring 1 GB, a few hundred bytes offered by another program.
+    void pasteOfAPngDeclaringAHugeChunkTakesNoMemory() {
+        QImage small(8, 4, QImage::Format_RGB32);
+        small.fill(QColor(200, 20, 20));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(small.save(&buffer, "PNG"));
+        png.insert(png.size() - 12, QByteArray("\x40\x00\x00\x25tEXtComment\0kurz", 21));
+        window->BMP2Clpbrd->trigger();
+        auto offer = std::make_unique<QMimeData>();
+        offer->setData("image/png", png);
+        QGuiApplication::clipboard()->setMimeData(offer.release());
+        const QImage before = drawing();
+
+        const qint64 peakBefore = resetPeakMemoryKiB();
+        window->ClpBrd2BMP->trigger();
+        const qint64 peakAfter = peakMemoryKiB();
+
+        QVERIFY2(peakBefore > 0 && peakAfter > 0, "no VmHWM in /proc/self/status");
+        QVERIFY2(peakAfter - peakBefore < 100 * 1024,
+                 qPrintable(QString::number(peakAfter - peakBefore) + " KiB more"));
+        QCOMPARE(errors.size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(errors[0]).contains("ist keine Bitmap"), errors[0].c_str());
+        QVERIFY(drawing() == before);
     }
 
     void saveFailureKeepsEverything_data() {

@@ -9,6 +9,7 @@
 // binds root too). An ordinary user cannot make a file of someone else's: those rows are
 // skipped with the reason.
 
+#include "LoweredOverride.h"
 #include "WriteProtectedFolder.h"
 
 #include "platform/Bitmap.h"
@@ -256,6 +257,33 @@ TEST_F(SafeSave, WritableFileInAWriteProtectedFolderIsSavedInPlace) {
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 2); // and the reference
+}
+
+// Only the folder's permission would let the save replace it; the file's own forbid it.
+TEST_F(SafeSave, ReadOnlyFileInAWritableFolderIsRefusedAndKept) {
+    const std::string target = folder.file("alt.BMP");
+    writeFile(target, "alt");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::string message;
+    {
+        const LoweredOverride asAnyUser;
+        message = saveFailure(target);
+    }
+    EXPECT_EQ(message,
+              "Die Datei \u201E" + target +
+                  "\u201C konnte nicht gespeichert werden: Sie ist schreibgesch\u00FCtzt.");
+    EXPECT_EQ(readFile(target), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+}
+
+// The temporary file beside the target must itself be a name the folder can hold.
+TEST_F(SafeSave, LongestNameAFolderHoldsCanBeSavedAndReplaced) {
+    const std::string target = folder.file(std::string(251, 'n') + ".BMP");
+    for (const char* contents : {"erste", "zweite"}) {
+        platform::saveFileSafely(target, QByteArray(contents));
+        EXPECT_EQ(readFile(target), contents);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 }
 
 struct ProtectedCase {

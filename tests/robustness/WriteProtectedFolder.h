@@ -1,6 +1,9 @@
 #pragma once
 
+#include "LoweredOverride.h"
+
 #include <filesystem>
+#include <optional>
 
 // Makes a folder read-only for this process while the object lives: its write permission is
 // taken away and, for root, the right to override file permissions is lowered on this thread,
@@ -16,5 +19,5 @@ class WriteProtectedFolder {
   private:
     std::filesystem::path folder_;
     std::filesystem::perms formerPermissions_;
-    bool overrideLowered_ = false;
+    std::optional<LoweredOverride> override_;
 };
