@@ -81,6 +81,9 @@ MemoryFloor::MemoryFloor(const std::uint16_t* words, std::size_t wordCount)
                 seen = pool_->generation.load(std::memory_order_acquire);
                 pool_->awake.fetch_add(1, std::memory_order_acq_rel);
                 while (pool_->started.load(std::memory_order_acquire) != seen) {
+                    if (pool_->stop.load(std::memory_order_relaxed)) {
+                        return; // woken, then the floor went without a round
+                    }
                 }
                 pool_->partSums[part] = sumChunks();
                 pool_->finished.fetch_add(1, std::memory_order_acq_rel);
