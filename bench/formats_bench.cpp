@@ -2,8 +2,8 @@
 // pairs. The images are written here, into a folder given as the first argument: the largest
 // PIC (765 x 65535) and a FITS file of its pixels; and, for a 4096 x 4096 FITS file, whose
 // width no PIC file can have, a PIC file of the same 16.8 million pixels in the same order,
-// 765 columns wide. Both read from the page cache. The peak resident memory is reported, so
-// that a reader holding a whole image would show.
+// 765 columns wide. Both read from the page cache, into which they came by being read. The peak
+// resident memory is reported, so that a reader holding a whole image would show.
 
 #include "paired_timing.h"
 #include "pic_images.h"
@@ -13,8 +13,10 @@
 #include "formats/PicImage.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fitsio.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,18 @@ std::string folder;
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::exit(1);
+}
+
+// Written out and dropped from the page cache, as writeBenchImage leaves the PIC files, so
+// that both come into the cache by being read: pages just written stay in small pieces that
+// cost more to copy out than those that read-ahead brings in.
+void dropFromPageCache(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        fail("cannot write " + fileName);
+    }
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
 }
 
 // Writes the first width x height pixels of the PIC file, in its order, as a 16-bit FITS
@@ -59,6 +73,7 @@ void writeFitsOfPixels(const std::string& picName, const std::string& fitsName, 
     if (status != 0) {
         fail("cannot write " + fitsName);
     }
+    dropFromPageCache(fitsName);
 }
 
 double peakResidentMb() {
@@ -112,6 +127,11 @@ int main(int argc, char** argv) {
     if (ReadChosenSpectrum({largestFits, {}}).profile != fromPic) {
         fail("the FITS file and the PIC file of the same pixels give different profiles");
     }
+
+    // The square FITS file, too, comes into the page cache before anything is timed.
+    ChosenSpectrum square{squareFits, {}};
+    square.settings.binning = 6;
+    benchmark::DoNotOptimize(ReadChosenSpectrum(square));
 
     benchmark::RegisterBenchmark("Formats/fits_765x65535", FitsAgainstPic, largestFits, largestPic,
                                  1u)

@@ -15,7 +15,7 @@ namespace {
 
 // Rows of the used columns, in the file's order. A file row is a row of the turned image
 // unless it is transposed; then the rows handed on are the file's columns, gathered from
-// strips of the file.
+// strips of the file as samples. Untransposed rows are handed on as the file stores them.
 class BandFetcher {
   public:
     BandFetcher(const ImageSource& image, const ProfileSettings& settings)
@@ -25,10 +25,14 @@ class BandFetcher {
                                                    settings.firstColumn - usedColumns_
                                              : settings.firstColumn) {}
 
+    measure::SampleLayout layout() const {
+        return settings_.transposed ? measure::SampleLayout::Native : image_.storedLayout();
+    }
+
     void operator()(std::uint64_t first, std::size_t count, std::uint16_t* rows) const {
         if (!settings_.transposed) {
-            image_.readRect(settings_.firstRow + first, count, firstUsedColumn_, usedColumns_,
-                            rows);
+            image_.readStoredRect(settings_.firstRow + first, count, firstUsedColumn_, usedColumns_,
+                                  rows);
             return;
         }
         thread_local std::vector<std::uint16_t> strip;
@@ -140,8 +144,8 @@ ProfileSums SumProfileColumns(const ImageSource& image, const ProfileSettings& c
         threadCount = measure::ThreadsForImageOf(checked.rowCount * usedColumns * 2);
     }
     const BandFetcher fetcher(image, checked);
-    const measure::ColumnSums sums =
-        measure::SumColumns(usedColumns, checked.rowCount, threadCount, std::cref(fetcher));
+    const measure::ColumnSums sums = measure::SumColumns(usedColumns, checked.rowCount, threadCount,
+                                                         std::cref(fetcher), fetcher.layout());
     std::vector<std::uint64_t> binned(width);
     for (std::uint64_t used = 0; used < usedColumns; ++used) {
         const std::uint64_t column = used / checked.binning;
