@@ -2,7 +2,7 @@
 // pairs. The images are written here, into a folder given as the first argument: the largest
 // PIC (765 x 65535) and a FITS file of its pixels; and, for a 4096 x 4096 FITS file, whose
 // width no PIC file can have, a PIC file of the same 16.8 million pixels in the same order,
-// 765 columns wide. Both read from the page cache, into which they came by being read. The peak
+// 765 columns wide. Both read from the page cache, into which they came the same way. The peak
 // resident memory is reported, so that a reader holding a whole image would show.
 
 #include "paired_timing.h"
@@ -32,15 +32,20 @@ std::string folder;
     std::exit(1);
 }
 
-// Written out and dropped from the page cache, as writeBenchImage leaves the PIC files, so
-// that both come into the cache by being read: pages just written stay in small pieces that
-// cost more to copy out than those that read-ahead brings in.
-void dropFromPageCache(const std::string& fileName) {
+// Written out, dropped from the page cache and read back in from the start in large reads,
+// as writeFitsOfPixels reads the PIC files after writeBenchImage dropped them: both files then
+// sit in the cache in the same large pieces. Pages just written, or first read by several
+// threads at scattered offsets, stay in small pieces that take longer to copy out (the kernel's
+// page lookup was 8 % of a FITS read against 1 % of a PIC read before this).
+void cacheAsThePicFiles(const std::string& fileName) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fsync(descriptor) != 0) {
         fail("cannot write " + fileName);
     }
     ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> chunk(std::size_t{1} << 20);
+    while (::read(descriptor, chunk.data(), chunk.size()) > 0) {
+    }
     ::close(descriptor);
 }
 
@@ -73,7 +78,7 @@ void writeFitsOfPixels(const std::string& picName, const std::string& fitsName, 
     if (status != 0) {
         fail("cannot write " + fitsName);
     }
-    dropFromPageCache(fitsName);
+    cacheAsThePicFiles(fitsName);
 }
 
 double peakResidentMb() {
@@ -127,11 +132,6 @@ int main(int argc, char** argv) {
     if (ReadChosenSpectrum({largestFits, {}}).profile != fromPic) {
         fail("the FITS file and the PIC file of the same pixels give different profiles");
     }
-
-    // The square FITS file, too, comes into the page cache before anything is timed.
-    ChosenSpectrum square{squareFits, {}};
-    square.settings.binning = 6;
-    benchmark::DoNotOptimize(ReadChosenSpectrum(square));
 
     benchmark::RegisterBenchmark("Formats/fits_765x65535", FitsAgainstPic, largestFits, largestPic,
                                  1u)

@@ -580,7 +580,7 @@ TEST(FitsImageTest, threadsReadTheSameSums) {
 }
 
 // A camera file's rows go to the summing as stored; the sums are those of its samples, for
-// whole rows, a span of most of the width and a few columns alike.
+// whole rows, most of the width (summed whole, mirrored or not) and a few columns alike.
 TEST(FitsImageTest, cameraRowsSummedAsStoredGiveTheSumsOfTheirSamples) {
     constexpr int kCameraWidth = 1500;
     constexpr int kCameraHeight = 300;
@@ -592,7 +592,8 @@ TEST(FitsImageTest, cameraRowsSummedAsStoredGiveTheSumsOfTheirSamples) {
     ASSERT_EQ(image->storedLayout(), measure::SampleLayout::BigEndianOffset);
     for (const formats::ProfileSettings& wanted :
          {settingsOf(false, false, 10, 250, 0, 0, 2), settingsOf(false, false, 0, 0, 100, 1200, 3),
-          settingsOf(false, true, 5, 7, 300, 200, 1), settingsOf(true, false, 0, 700, 0, 0, 1)}) {
+          settingsOf(false, true, 5, 7, 300, 200, 1), settingsOf(false, true, 0, 0, 50, 1000, 4),
+          settingsOf(true, false, 0, 700, 0, 0, 1)}) {
         const formats::ProfileSettings checked = formats::CheckedSettings(*image, wanted, 765);
         const formats::ProfileSums sums = formats::SumProfileColumns(*image, checked, 4);
         const std::uint64_t turnedWidth = checked.transposed ? kCameraHeight : kCameraWidth;
