@@ -43,9 +43,13 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
     if (!EvaluationDone) {
         return;
     }
+    if (!UnreadSpectraOfLastRun().empty()) {
+        messung_.report(UnreadSpectraOfLastRun());
+        return;
+    }
     const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
         evaluatedColumns(Profile1, FirstImageWidth), evaluatedColumns(Profile2, ImageWidth),
-        "randlin1.pic", "randlin2.pic");
+        EastSpectrumName(), WestSpectrumName());
     if (!evaluation.ok()) {
         messung_.report(evaluation.failure);
         return;
@@ -63,10 +67,10 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
              "nur einmal.");
     }
     if (evaluation.eastMirrored) {
-        note(measure::mirroredMessage("randlin1.pic"));
+        note(measure::mirroredMessage(EastSpectrumName()));
     }
     if (evaluation.westMirrored) {
-        note(measure::mirroredMessage("randlin2.pic"));
+        note(measure::mirroredMessage(WestSpectrumName()));
     }
     for (const std::string& skipped : evaluation.skippedLines) {
         note(skipped);

@@ -44,6 +44,10 @@ ChosenSpectrum WholeImageChoice(const std::string& path);
 // enough to fit MaxColumns. The notes are shown once.
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath);
 
+// One whole image as `spektrum OST WEST` takes it; raises platform::GraphicError, naming the
+// file, when it cannot be used.
+ChosenSpectrum WholeImageChoice(const std::string& path);
+
 // The profile of one chosen image, and what ReadSpectrum would leave in the image variables.
 struct ChosenProfile {
     Profile profile{};

@@ -47,6 +47,12 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
     case 1: {
         std::error_code error;
         if (!std::filesystem::is_directory(operands[0], error)) {
+            // A file alone is no call: the east limb without its west limb.
+            if (std::filesystem::exists(operands[0], error)) {
+                throw BadInput(platform::quoted(operands[0]) +
+                               " ist kein Ordner: " + std::string(kEvaluateOption) +
+                               " nimmt einen Ordner oder zwei Dateien (Ostrand, Westrand).");
+            }
             throw BadInput("Der Ordner " + platform::quoted(operands[0]) + " ist nicht zu finden.");
         }
         return {inFolder(operands[0], kEastFileName), inFolder(operands[0], kWestFileName)};

@@ -27,6 +27,11 @@ constexpr std::int32_t kExtraLineSpacing = 3;
 std::string firstLabel = "randlin1.pic";
 std::string secondLabel = "randlin2.pic";
 
+const char* const kRunCutShort =
+    "Der letzte Start hat die Spektren nicht vollst\u00E4ndig eingelesen; gemessen wird erst "
+    "nach einem Start, der beide liest.";
+std::string unreadSpectra;
+
 std::string fileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
@@ -115,6 +120,8 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
 }
 
 void Evaluate() {
+    // Until both images are read and drawn, the profiles may be an earlier run's.
+    unreadSpectra = kRunCutShort;
     DrawBitmapFile("randlin.bmp", 0, 0);
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
@@ -145,10 +152,24 @@ void Evaluate() {
     drawMissingReports(missingImages);
 
     EvaluationDone = true;
+    unreadSpectra =
+        missingImages.empty() ? std::string() : missingImages + " \u2013 " + kRunCutShort;
     DrawingState.Title = "Eichung des Spektrums";
     DrawingState.StatusRight = " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !";
 }
 
 void ResetEvaluation() {
     EvaluationDone = false;
+}
+
+const std::string& UnreadSpectraOfLastRun() {
+    return unreadSpectra;
+}
+
+const std::string& EastSpectrumName() {
+    return firstLabel;
+}
+
+const std::string& WestSpectrumName() {
+    return secondLabel;
 }

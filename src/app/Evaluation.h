@@ -3,6 +3,7 @@
 #include "SpectrumReader.h"
 
 #include <cstdint>
+#include <string>
 
 // The evaluation run: reads both spectrum images and plots their profiles in two bands that
 // meet at a common middle row, the first growing upwards from it, the second downwards.
@@ -34,3 +35,11 @@ void Evaluate();
 void PlotProfile(const Profile& profile, std::int32_t color);
 
 void ResetEvaluation();
+
+// Empty when the last run read both images and plotted them; otherwise why it did not (an
+// image not found, or a run that ended with an error), as a German sentence. A measurement
+// takes no profile that the last run left over from an earlier one.
+const std::string& UnreadSpectraOfLastRun();
+// The names beside the two bands of the last run: the fixed names or the chosen files'.
+const std::string& EastSpectrumName();
+const std::string& WestSpectrumName();

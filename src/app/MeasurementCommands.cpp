@@ -64,6 +64,10 @@ void TMessung::LinieMessenClick() {
     if (!EvaluationDone || !Calibrated) {
         return;
     }
+    if (!UnreadSpectraOfLastRun().empty()) {
+        report(UnreadSpectraOfLastRun());
+        return;
+    }
     const auto measured = MeasureLineAt(MouseX);
     protokoll().refresh();
     if (!measured.ok()) {

@@ -70,7 +70,10 @@ std::function<void()> guarded(TMessprotokoll* window, void (TMessprotokoll::*han
 } // namespace
 
 TMessprotokoll::TMessprotokoll(measure::MeasurementLog& log, QWidget* owner)
-    : QWidget(owner, Qt::Window), log_(log) {
+    // A dialog of the main window's, not a window of its own: the window manager keeps it above
+    // its maximised owner, which a measurement leaves active.
+    : QWidget(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      log_(log) {
     setWindowTitle(QStringLiteral("Messprotokoll"));
     resize(760, 330);
 

@@ -21,6 +21,9 @@
 #include "ui/Grundfenster.h"
 #include "ui/StartupText.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -99,6 +102,22 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
     return std::nullopt;
 }
 
+// Without a display Qt would end the program with an abort and a page of English; a person
+// who started it over a plain terminal gets one German line. A platform chosen by the user
+// (QT_QPA_PLATFORM, -platform) is Qt's to judge.
+bool noDisplayToOpen(int argc, char** argv) {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    return std::none_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "-platform") == 0;
+    });
+}
+
 } // namespace
 
 void InitializeModules(const std::string& executablePath) {
@@ -151,6 +170,11 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
     const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
     if (const auto exitCode = answerWithoutWindow(commandLine)) {
         return *exitCode;
+    }
+    if (noDisplayToOpen(argc, argv)) {
+        std::cerr << "spektrum: Keine grafische Anzeige (DISPLAY ist nicht gesetzt); ohne Fenster "
+                     "gehen nur --auswerten, --help und --version.\n";
+        return 1;
     }
     const platform::Application application(argc, argv);
     // Ended from outside, the program leaves as by "Ende", or at once before its window is made.

@@ -12,6 +12,7 @@
 #include "app/MeasurementCommands.h"
 #include "app/Messprotokoll.h"
 #include "kernel/DrawingState.h"
+#include "platform/ErrorDisplay.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -27,6 +28,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 // "Messung → Automatisch auswerten" in the real window after Ctrl+R, chosen with the mouse from
 // the menu, on sample data written for each test.
@@ -151,6 +154,39 @@ class AutomaticEvaluationWindowTest : public QObject {
         QCOMPARE(MeasuredLines.rows().size(), std::size_t{2});
         QVERIFY2(protokoll.Meldung->text().contains(QStringLiteral("schon im Messprotokoll")),
                  qPrintable(protokoll.Meldung->text()));
+    }
+
+    // After a good run, a Start that could not read both images leaves the bands (or the
+    // profiles behind a cleared drawing) of the run before; they are not evaluated again.
+    void aStartThatDidNotReadBothImagesIsNotEvaluated_data() {
+        QTest::addColumn<QString>("spoiled");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("randlin2.pic missing") << QStringLiteral("randlin2.pic") << QByteArray();
+        QTest::newRow("randlin.bmp no picture, the Start ends with an error")
+            << QStringLiteral("randlin.bmp") << QByteArray("BM kein Bild");
+    }
+
+    void aStartThatDidNotReadBothImagesIsNotEvaluated() {
+        QFETCH(QString, spoiled);
+        QFETCH(QByteArray, bytes);
+        start();
+        std::vector<std::string> errors;
+        platform::setErrorSink([&errors](const std::string& error) { errors.push_back(error); });
+        const std::string name = folder->file(spoiled.toStdString());
+        if (bytes.isEmpty()) {
+            std::filesystem::remove(name);
+        } else {
+            writeFile(name, bytes.toStdString());
+        }
+        start();
+        platform::setErrorSink({});
+        QCOMPARE(errors.empty(), bytes.isEmpty());
+
+        chooseAutomatischAuswerten();
+
+        QVERIFY(MeasuredLines.empty());
+        const QString message = Messung->protokoll().Meldung->text();
+        QVERIFY2(message.contains(QStringLiteral("nicht vollst\u00E4ndig")), qPrintable(message));
     }
 
     // The east image wider than the west one, and mirrored: its Fe 630.1501 line lies beyond

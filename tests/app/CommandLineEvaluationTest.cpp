@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -263,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--auswerten", "kein-ordner"},
                     2,
                     "Der Ordner \u201Ekein-ordner\u201C"},
+        FailingCall{"OneFileForAFolder",
+                    {},
+                    true,
+                    {"--auswerten", "randlin1.pic"},
+                    2,
+                    "\u201Erandlin1.pic\u201C ist kein Ordner"},
         FailingCall{
             "TooManyArguments", {}, true, {"--auswerten", "a", "b", "c"}, 2, "Zu viele Argumente"},
         FailingCall{"UnknownOption",
@@ -301,7 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"--auswerten"},
                     2,
-                    "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"}),
+                    "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"},
+        // The window needs a display; without one, one line instead of Qt's abort.
+        FailingCall{"WindowWithoutDisplay", {}, true, {}, 1, "Keine grafische Anzeige"},
+        FailingCall{"WindowOnTwoFilesWithoutDisplay",
+                    {},
+                    true,
+                    {"randlin1.pic", "randlin2.pic"},
+                    1,
+                    "Keine grafische Anzeige"}),
     [](const testing::TestParamInfo<FailingCall>& info) { return info.param.name; });
 
 TEST_F(CommandLineEvaluation, EndsWithOneWhenTheResultCannotBeWritten) {

@@ -200,6 +200,24 @@ class MeasurementWindowTest : public QObject {
         QVERIFY(errors.empty());
     }
 
+    // The band of an image the last Start did not find still shows the run before; measuring
+    // it would log that run's line as if it were of the files now in the folder.
+    void aStartThatDidNotFindBothImagesIsNotMeasured() {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        std::filesystem::remove("randlin2.pic");
+        startAndCalibrate();
+        measureAt(eastColumn(0) + 3);
+        QVERIFY(MeasuredLines.empty());
+        QVERIFY2(protokoll().Meldung->text().contains(QStringLiteral("randlin2.pic")),
+                 qPrintable(protokoll().Meldung->text()));
+
+        sample::writeSampleData(folder->path());
+        startAndCalibrate();
+        measureAt(eastColumn(0) + 3);
+        QCOMPARE(MeasuredLines.rows().size(), 1U);
+    }
+
     void theLogOutlivesStartAndLosesOnlyWhatTheUserDeletes() {
         startAndCalibrate();
         measureBothIronLines();

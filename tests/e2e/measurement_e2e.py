@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 
+from images import WHITE
 from program import RunningProgram
 from xsession import XSession, poll
 
@@ -53,7 +54,15 @@ def measure_at(session, app, column):
     # The main window keeps the keyboard, so the next Ctrl+M reaches it too.
     poll(lambda: session.active_window() == app.window or "the log window took the focus",
          "the main window still active")
+    # ...and yet the log stays in sight: over the white drawing, not behind the maximised window.
+    poll(lambda: log_in_sight(session, log) or "the log window is hidden behind the main window",
+         "the log window on screen")
     return log
+
+
+def log_in_sight(session, log):
+    left, top, width, height = session.geometry(log)
+    return not session.screenshot().crop(left, top, width, height).is_all(WHITE)
 
 
 def save_log(session, app, log, path):
