@@ -19,6 +19,9 @@ class MemoryFloor {
 
     unsigned threadCount() const;
     std::uint64_t sumOnOneCore() const;
+    // Wakes the all-core floor's threads and returns when all of them run, waiting for the
+    // round; call it untimed before sumOnAllCores, which otherwise wakes them itself.
+    void wakeAllCores();
     std::uint64_t sumOnAllCores();
 
   private:
@@ -29,6 +32,16 @@ class MemoryFloor {
     std::size_t wordCount_ = 0;
     std::unique_ptr<Pool> pool_;
 };
+
+// Memory for the floors' words on 2 MB pages where the kernel grants them (transparent huge
+// pages on `always` or `madvise`): on 4 KB pages one core sums 100 MB about a fifth slower
+// than on huge pages, and a reader whose kernel copies from the page cache through the
+// kernel's own huge mappings would beat such a floor.
+struct FreeHugePages {
+    void operator()(std::uint16_t* words) const;
+};
+using HugePageBuffer = std::unique_ptr<std::uint16_t[], FreeHugePages>;
+HugePageBuffer HugePageWords(std::size_t count);
 
 // The sum of `count` words, vectorised; the work of the floors.
 std::uint64_t SumWords(const std::uint16_t* words, std::size_t count);

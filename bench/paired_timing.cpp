@@ -24,6 +24,13 @@ double median(std::vector<double> values) {
 
 void RunPaired(benchmark::State& state, const std::function<void()>& figure,
                const std::function<void()>& baseline, const std::function<void()>& prepare) {
+    RunPairedPrepared(state, figure, baseline, prepare, prepare);
+}
+
+void RunPairedPrepared(benchmark::State& state, const std::function<void()>& figure,
+                       const std::function<void()>& baseline,
+                       const std::function<void()>& prepareFigure,
+                       const std::function<void()>& prepareBaseline) {
     std::vector<double> figureSeconds;
     std::vector<double> baselineSeconds;
     std::vector<double> ratios;
@@ -33,11 +40,11 @@ void RunPaired(benchmark::State& state, const std::function<void()>& figure,
         double figureTime = 0;
         double baselineTime = 0;
         if (figureFirst) {
-            figureTime = secondsOf(figure, prepare);
-            baselineTime = secondsOf(baseline, prepare);
+            figureTime = secondsOf(figure, prepareFigure);
+            baselineTime = secondsOf(baseline, prepareBaseline);
         } else {
-            baselineTime = secondsOf(baseline, prepare);
-            figureTime = secondsOf(figure, prepare);
+            baselineTime = secondsOf(baseline, prepareBaseline);
+            figureTime = secondsOf(figure, prepareFigure);
         }
         state.SetIterationTime(figureTime);
         figureSeconds.push_back(figureTime);

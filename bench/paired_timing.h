@@ -12,3 +12,8 @@
 void RunPaired(benchmark::State& state, const std::function<void()>& figure,
                const std::function<void()>& baseline,
                const std::function<void()>& prepare = nullptr);
+// The same with untimed preparations of each side's own.
+void RunPairedPrepared(benchmark::State& state, const std::function<void()>& figure,
+                       const std::function<void()>& baseline,
+                       const std::function<void()>& prepareFigure,
+                       const std::function<void()>& prepareBaseline);

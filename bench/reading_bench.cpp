@@ -3,8 +3,10 @@
 // reader is checked against the plain column means, on one thread and on several.
 //
 // Cache state: bench/run.sh writes the images and drops them from the page cache; the check
-// reads each once, so every warm figure reads from the page cache. The cold figure evicts the
-// file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's alike.
+// reads each once, and before every warm read the file is checked to be still wholly in the
+// page cache (read again, untimed, where it is not), so every warm figure reads from it. The cold
+// figure evicts the file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's
+// alike.
 
 #include "bench_data.h"
 #include "memory_floor.h"
@@ -15,11 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,18 +62,20 @@ class PixelsInMemory {
         if (size <= static_cast<off_t>(kDataStart)) {
             exitWith("cannot read " + fileName);
         }
-        words_.resize((static_cast<std::size_t>(size) - kDataStart) / 2);
-        const std::size_t bytes = words_.size() * 2;
-        if (::pread(descriptor, words_.data(), bytes, kDataStart) != static_cast<ssize_t>(bytes)) {
+        wordCount_ = (static_cast<std::size_t>(size) - kDataStart) / 2;
+        const std::size_t bytes = wordCount_ * 2;
+        words_ = HugePageWords(wordCount_);
+        if (::pread(descriptor, words_.get(), bytes, kDataStart) != static_cast<ssize_t>(bytes)) {
             exitWith("cannot read " + fileName);
         }
         ::close(descriptor);
-        floor_ = std::make_unique<MemoryFloor>(words_.data(), words_.size());
+        floor_ = std::make_unique<MemoryFloor>(words_.get(), wordCount_);
     }
     MemoryFloor& floor() { return *floor_; }
 
   private:
-    std::vector<std::uint16_t> words_;
+    std::size_t wordCount_ = 0;
+    HugePageBuffer words_;
     std::unique_ptr<MemoryFloor> floor_;
 };
 
@@ -77,6 +83,35 @@ void evict(const std::string& fileName) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY);
     ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
     ::close(descriptor);
+}
+
+// Brings the file back into the page cache where the machine took any of it away since the
+// last read (other work on a shared machine does), so that a warm figure never reads from the
+// disk. Returns whether it had to.
+bool keepWarm(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    const off_t size = descriptor < 0 ? 0 : ::lseek(descriptor, 0, SEEK_END);
+    void* mapped = size > 0 ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED,
+                                     descriptor, 0)
+                            : MAP_FAILED;
+    bool resident = true;
+    if (mapped != MAP_FAILED) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> pages((static_cast<std::size_t>(size) + page - 1) / page);
+        resident = ::mincore(mapped, static_cast<std::size_t>(size), pages.data()) == 0 &&
+                   std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+        ::munmap(mapped, static_cast<std::size_t>(size));
+    }
+    if (!resident) {
+        static std::vector<char> block(std::size_t{1} << 20);
+        ::lseek(descriptor, 0, SEEK_SET);
+        while (::read(descriptor, block.data(), block.size()) > 0) {
+        }
+    }
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return !resident;
 }
 
 // What a plain program gets from the file system: the whole file read in 1 MB blocks.
@@ -91,9 +126,10 @@ void readWholeFile(const std::string& fileName) {
 
 void MemoryFloorBench(benchmark::State& state, const std::string& size) {
     PixelsInMemory pixels(imageOf(size));
-    RunPaired(
+    RunPairedPrepared(
         state, [&] { benchmark::DoNotOptimize(pixels.floor().sumOnAllCores()); },
-        [&] { benchmark::DoNotOptimize(pixels.floor().sumOnOneCore()); });
+        [&] { benchmark::DoNotOptimize(pixels.floor().sumOnOneCore()); },
+        [&] { pixels.floor().wakeAllCores(); }, nullptr);
     state.counters["threads"] = pixels.floor().threadCount();
 }
 
@@ -103,7 +139,8 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
     ExpectReaderAgreesWithPlainMeans(fileName);
     PixelsInMemory pixels(fileName);
     Profile profile{};
-    RunPaired(
+    int rewarmed = 0;
+    RunPairedPrepared(
         state,
         [&] {
             if (threads == 0) {
@@ -116,7 +153,15 @@ void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned
         [&] {
             MemoryFloor& floor = pixels.floor();
             benchmark::DoNotOptimize(threads == 1 ? floor.sumOnOneCore() : floor.sumOnAllCores());
+        },
+        [&] { rewarmed += keepWarm(fileName) ? 1 : 0; },
+        [&] {
+            if (threads != 1) {
+                pixels.floor().wakeAllCores();
+            }
         });
+    // How often the machine had taken part of the file from the page cache between two reads.
+    state.counters["rewarmed"] = rewarmed;
 }
 
 void ColdReadingBench(benchmark::State& state, const std::string& size) {

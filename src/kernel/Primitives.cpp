@@ -137,5 +137,5 @@ void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
                                     (GraphHeight() - size.height()) / 2)
                            : QPoint(x, y);
         });
-    canvas.draw(part.x, part.y, *part.bitmap);
+    canvas.drawPicture(part.x, part.y, part.picture);
 }

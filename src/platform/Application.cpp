@@ -33,9 +33,6 @@ Application::Application(int& argc, char** argv)
     // keep a decimal point whatever the user's language.
     std::setlocale(LC_NUMERIC, "C");
     liveApplication = this;
-    // Qt sets the C library to the user's locale; under a German one, printf would write
-    // decimal commas into the status bar's wavelength and into the comma-separated tables.
-    std::setlocale(LC_NUMERIC, "C");
     // The application object owns its style.
     QApplication::setStyle(new ApplicationStyle);
 }

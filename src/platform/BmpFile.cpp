@@ -87,9 +87,8 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
 namespace {
 
 // Reads the picture; `visiblePart` names, from the picture's size, the rectangle of it that is
-// wanted (an empty one: all of it). Only that part is made a bitmap.
-std::unique_ptr<Bitmap> readBmp(const std::string& fileName,
-                                const std::function<QRect(QSize)>& visiblePart) {
+// wanted (an empty one: all of it). Only that part is decoded into the picture returned.
+QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& visiblePart) {
     // Opened by the name's own bytes, which Qt's file names could not carry when they are not
     // valid UTF-8.
     const int descriptor = openRegularFile(fileName);
@@ -144,25 +143,25 @@ std::unique_ptr<Bitmap> readBmp(const std::string& fileName,
     if (picture.isNull()) {
         throw notABitmap(fileName);
     }
-    return Bitmap::fromImage(wanted.isEmpty() ? QImage() : picture);
+    return wanted.isEmpty() ? QImage() : picture;
 }
 
 } // namespace
 
 std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
-    return readBmp(fileName, {});
+    return Bitmap::fromImage(readBmp(fileName, {}));
 }
 
 PicturePart loadVisibleBmp(const std::string& fileName, int surfaceWidth, int surfaceHeight,
                            const std::function<QPoint(QSize)>& placement) {
     QPoint corner;
-    auto bitmap = readBmp(fileName, [&](QSize size) {
+    QImage picture = readBmp(fileName, [&](QSize size) {
         corner = placement(size);
         return QRect(-corner.x(), -corner.y(), surfaceWidth, surfaceHeight);
     });
     const int partLeft = std::max(0, -corner.x());
     const int partTop = std::max(0, -corner.y());
-    return {std::move(bitmap), corner.x() + partLeft, corner.y() + partTop};
+    return {std::move(picture), corner.x() + partLeft, corner.y() + partTop};
 }
 
 void saveBmp(const Bitmap& bitmap, const std::string& fileName) {

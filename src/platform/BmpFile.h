@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 
@@ -21,7 +22,8 @@ std::unique_ptr<Bitmap> loadBmp(const std::string& fileName);
 
 // The part of a picture that lands on a surface, and where its top-left corner goes.
 struct PicturePart {
-    std::unique_ptr<Bitmap> bitmap;
+    // As decoded; Canvas::drawPicture draws it.
+    QImage picture;
     int x = 0;
     int y = 0;
 };
@@ -29,8 +31,8 @@ struct PicturePart {
 // Reads only the part of a BMP picture that lands on a surface of the given size when the
 // picture's top-left corner is placed where `placement` says for the picture's size. The
 // whole picture is still decoded (the decoder can do no less) and checked as loadBmp checks
-// it, but only that part is converted and kept. Drawing the part at (x, y) gives the same
-// pixels as drawing the whole picture at the placement.
+// it, but only that part is kept. Drawing the part at (x, y) gives the same pixels as drawing
+// the whole picture at the placement.
 PicturePart loadVisibleBmp(const std::string& fileName, int surfaceWidth, int surfaceHeight,
                            const std::function<QPoint(QSize)>& placement);
 

@@ -72,6 +72,8 @@ class Canvas {
     void copyRect(int destX, int destY, const Canvas& source, const Rect& sourceRect);
     // Draws a bitmap at its own size, opaque, with its top-left corner at (x, y).
     void draw(int x, int y, const Bitmap& bitmap);
+    // Draws a decoded picture as draw() draws Bitmap::fromImage(picture).
+    void drawPicture(int x, int y, const QImage& picture);
 
     // Called after every change of pixels, so that a widget showing the surface can repaint.
     void setChangeNotifier(std::function<void()> notifier) { changed_ = std::move(notifier); }

@@ -135,5 +135,5 @@ void TGrundfenster::GrafikladenClick() {
     const platform::PicturePart part = platform::loadVisibleBmp(
         *chosen, canvas.width(), canvas.height(), [](QSize) { return QPoint(0, 0); });
     LoadFileName = *chosen;
-    canvas.draw(part.x, part.y, *part.bitmap);
+    canvas.drawPicture(part.x, part.y, part.picture);
 }

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,6 +143,48 @@ INSTANTIATE_TEST_SUITE_P(
                   measure::SampleLayout::BigEndianOffset},
         SplitCase{"BigEndianOffsetOddWidth", 601, 1001, 7, measure::SampleLayout::BigEndianOffset}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+// Two images summed at once on two threads, each on several worker threads, while a third
+// thread forks: every sum is that of one thread alone.
+TEST(SumColumnsConcurrencyTest, TwoSumsAtOnceWhileTheProcessForksEachGetTheirOwnSums) {
+    const SplitCase cases[] = {{"wide", 765, 3001, 6}, {"narrow", 97, 20011, 5}};
+    std::vector<std::uint64_t> expected[2];
+    for (int side = 0; side < 2; ++side) {
+        expected[side] = expectedSums(cases[side].width, cases[side].rowCount);
+    }
+    std::atomic<bool> summing{true};
+    std::thread forker([&] {
+        while (summing) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::_exit(0);
+            }
+            ASSERT_GT(child, 0);
+            ::waitpid(child, nullptr, 0);
+        }
+    });
+    std::atomic<int> wrongSums{0};
+    auto sumRepeatedly = [&](int side) {
+        const SplitCase& split = cases[side];
+        for (int round = 0; round < 20; ++round) {
+            const measure::ColumnSums sums = measure::SumColumns(
+                split.width, split.rowCount, split.threadCount,
+                [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+                    fetchMadeUpRows(split.width, firstRow, rowCount, rows);
+                });
+            if (sums.rowCount() != split.rowCount || sumsOf(sums) != expected[side]) {
+                ++wrongSums;
+            }
+        }
+    };
+    std::thread first(sumRepeatedly, 0);
+    std::thread second(sumRepeatedly, 1);
+    first.join();
+    second.join();
+    summing = false;
+    forker.join();
+    EXPECT_EQ(wrongSums.load(), 0);
+}
 
 TEST(SumColumnsFailureTest, AFetchThatThrowsIsRaisedOnTheCallingThread) {
     constexpr std::size_t kWidth = 765;

@@ -333,10 +333,10 @@ TEST_F(BmpMemory, VisiblePartOfTheBombIsDrawn) {
 
     const auto part =
         platform::loadVisibleBmp(fileName, 40, 30, [](QSize) { return QPoint(-100, -100); });
-    surface.canvas().draw(part.x, part.y, *part.bitmap);
+    surface.canvas().drawPicture(part.x, part.y, part.picture);
 
-    EXPECT_EQ(part.bitmap->width(), 40);
-    EXPECT_EQ(part.bitmap->height(), 30);
+    EXPECT_EQ(part.picture.width(), 40);
+    EXPECT_EQ(part.picture.height(), 30);
     EXPECT_EQ(surface.canvas().pixel(0, 0), platform::kBlack);
     EXPECT_EQ(surface.canvas().pixel(39, 29), platform::kBlack);
 }
@@ -375,7 +375,7 @@ TEST_P(VisibleBmpPart, DrawsAsTheWholePicture) {
         EXPECT_EQ(size, QSize(37, 23));
         return QPoint(at.x, at.y);
     });
-    visible.canvas().draw(part.x, part.y, *part.bitmap);
+    visible.canvas().drawPicture(part.x, part.y, part.picture);
 
     EXPECT_TRUE(visible.image() == whole.image());
 }

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QList>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -493,5 +498,61 @@ TEST(Canvas, ChangeNotifierHearsOfDrawing) {
     drawLine(bitmap.canvas(), 0, 0, 5, 5);
     EXPECT_EQ(changes, 3);
 }
+
+// A decoded picture drawn straight onto a surface gives the pixels of drawing it as a bitmap,
+// for the colour tables a BMP file can bring (short, with alpha, none) and wherever it lands.
+struct PictureCase {
+    const char* name;
+    QList<QRgb> colorTable;
+    int x;
+    int y;
+};
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+    *out << picture.name;
+}
+
+class DrawPictureTest : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(DrawPictureTest, GivesThePixelsOfTheBitmap) {
+    const PictureCase& c = GetParam();
+    QImage picture(29, 17, QImage::Format_Indexed8);
+    picture.setColorTable(c.colorTable);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.scanLine(y)[x] = static_cast<uchar>((x * 37 + y * 11) % 256);
+        }
+    }
+    for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
+        Bitmap expected(20, 12, format);
+        Bitmap drawn(20, 12, format);
+        int notices = 0;
+        drawn.canvas().setChangeNotifier([&] { ++notices; });
+        expected.canvas().draw(c.x, c.y, *Bitmap::fromImage(picture));
+        drawn.canvas().drawPicture(c.x, c.y, picture);
+        EXPECT_TRUE(drawn.image() == expected.image());
+        EXPECT_LE(notices, 1);
+    }
+}
+
+QList<QRgb> grayRamp(int size) {
+    QList<QRgb> table;
+    for (int index = 0; index < size; ++index) {
+        table.append(qRgb(index, 255 - index, index / 2));
+    }
+    return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DrawPictureTest,
+    testing::Values(PictureCase{"FullTableInside", grayRamp(256), 2, 1},
+                    PictureCase{"ShortTableIndicesBeyondIt", grayRamp(5), 0, 0},
+                    PictureCase{
+                        "TableWithAlpha", {qRgba(10, 20, 30, 0), qRgba(200, 0, 9, 128)}, -3, -2},
+                    PictureCase{"NoTable", {}, 4, 3},
+                    PictureCase{"CutRightAndBelow", grayRamp(256), 15, 9},
+                    PictureCase{"OffTheSurface", grayRamp(256), 40, 0},
+                    PictureCase{"OffToTheUpperLeft", grayRamp(256), -29, -17}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
