@@ -2,8 +2,8 @@
 // pairs. The images are written here, into a folder given as the first argument: the largest
 // PIC (765 x 65535) and a FITS file of its pixels; and, for a 4096 x 4096 FITS file, whose
 // width no PIC file can have, a PIC file of the same 16.8 million pixels in the same order,
-// 765 columns wide. Both read from the page cache. The peak resident memory is reported, so
-// that a reader holding a whole image would show.
+// 765 columns wide. Both read from the page cache, into which they came the same way. The peak
+// resident memory is reported, so that a reader holding a whole image would show.
 
 #include "paired_timing.h"
 #include "pic_images.h"
@@ -13,8 +13,10 @@
 #include "formats/PicImage.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fitsio.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,23 @@ std::string folder;
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::exit(1);
+}
+
+// Written out, dropped from the page cache and read back in from the start in large reads,
+// as writeFitsOfPixels reads the PIC files after writeBenchImage dropped them: both files then
+// sit in the cache in the same large pieces. Pages just written, or first read by several
+// threads at scattered offsets, stay in small pieces that take longer to copy out (the kernel's
+// page lookup was 8 % of a FITS read against 1 % of a PIC read before this).
+void cacheAsThePicFiles(const std::string& fileName) {
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        fail("cannot write " + fileName);
+    }
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> chunk(std::size_t{1} << 20);
+    while (::read(descriptor, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(descriptor);
 }
 
 // Writes the first width x height pixels of the PIC file, in its order, as a 16-bit FITS
@@ -59,6 +78,7 @@ void writeFitsOfPixels(const std::string& picName, const std::string& fitsName, 
     if (status != 0) {
         fail("cannot write " + fitsName);
     }
+    cacheAsThePicFiles(fitsName);
 }
 
 double peakResidentMb() {

@@ -326,7 +326,7 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
         return;
     }
     if (rawDescriptor_ >= 0) {
-        readRawRect(firstRow, rowCount, firstColumn, columnCount, samples);
+        readRawRect(firstRow, rowCount, firstColumn, columnCount, samples, true);
         return;
     }
     const HandleLease handle(*this);
@@ -376,6 +376,23 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     }
 }
 
+measure::SampleLayout FitsImage::storedLayout() const {
+    return rawDescriptor_ >= 0 ? measure::SampleLayout::BigEndianOffset
+                               : measure::SampleLayout::Native;
+}
+
+void FitsImage::readStoredRect(std::uint64_t firstRow, std::size_t rowCount,
+                               std::uint64_t firstColumn, std::size_t columnCount,
+                               std::uint16_t* samples) const {
+    if (rawDescriptor_ < 0) {
+        readRect(firstRow, rowCount, firstColumn, columnCount, samples);
+        return;
+    }
+    if (rowCount != 0 && columnCount != 0) {
+        readRawRect(firstRow, rowCount, firstColumn, columnCount, samples, false);
+    }
+}
+
 void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
                              bool convert) const {
     auto* bytes = reinterpret_cast<char*>(words);
@@ -400,10 +417,10 @@ void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint6
 }
 
 void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
-                            std::size_t columnCount, std::uint16_t* samples) const {
+                            std::size_t columnCount, std::uint16_t* samples, bool convert) const {
     const std::uint64_t offset = rawDataOffset_ + (firstRow * width_ + firstColumn) * 2;
     if (columnCount == width_) {
-        readRawWords(samples, rowCount * columnCount, offset, true);
+        readRawWords(samples, rowCount * columnCount, offset, convert);
         return;
     }
     // Rows that take most of the width are read as one span, the columns between them
@@ -413,13 +430,18 @@ void FitsImage::readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::u
         span.resize((rowCount - 1) * width_ + columnCount);
         readRawWords(span.data(), span.size(), offset, false);
         for (std::size_t row = 0; row < rowCount; ++row) {
-            convertCameraSamples(span.data() + row * width_, samples + row * columnCount,
-                                 columnCount);
+            const std::uint16_t* from = span.data() + row * width_;
+            std::uint16_t* to = samples + row * columnCount;
+            if (convert) {
+                convertCameraSamples(from, to, columnCount);
+            } else {
+                std::copy_n(from, columnCount, to);
+            }
         }
         return;
     }
     for (std::size_t row = 0; row < rowCount; ++row) {
-        readRawWords(samples + row * columnCount, columnCount, offset + row * width_ * 2, true);
+        readRawWords(samples + row * columnCount, columnCount, offset + row * width_ * 2, convert);
     }
 }
 

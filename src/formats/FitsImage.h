@@ -27,6 +27,10 @@ class FitsImage : public ImageSource {
 
     void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                   std::size_t columnCount, std::uint16_t* samples) const override;
+    // Uncompressed camera files hand their rows on as stored, big-endian with the offset.
+    measure::SampleLayout storedLayout() const override;
+    void readStoredRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
+                        std::size_t columnCount, std::uint16_t* samples) const override;
 
     // The header unit that holds the image, counted from 1 (1 is the primary).
     int hduNumber() const { return hduNumber_; }
@@ -56,8 +60,9 @@ class FitsImage : public ImageSource {
     // Reads `count` words from byte `offset` of the file, converted to samples if `convert`.
     void readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
                       bool convert) const;
+    // The rectangle's words as stored or, if `convert`, converted to samples.
     void readRawRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
-                     std::size_t columnCount, std::uint16_t* samples) const;
+                     std::size_t columnCount, std::uint16_t* samples, bool convert) const;
     double minimum_ = 0;
     double maximum_ = 0;
 

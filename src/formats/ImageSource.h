@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/ColumnSums.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,6 +37,17 @@ class ImageSource {
     // Safe to call from several threads at once, each with its own buffer. Raises ImageError.
     virtual void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                           std::size_t columnCount, std::uint16_t* samples) const = 0;
+
+    // The layout in which readStoredRect hands its samples to the column summing, which turns
+    // them into samples as it adds them; a reader whose file stores them otherwise than
+    // readRect returns them saves a pass over every row that way.
+    virtual measure::SampleLayout storedLayout() const { return measure::SampleLayout::Native; }
+    // Like readRect, with the samples as storedLayout() says.
+    virtual void readStoredRect(std::uint64_t firstRow, std::size_t rowCount,
+                                std::uint64_t firstColumn, std::size_t columnCount,
+                                std::uint16_t* samples) const {
+        readRect(firstRow, rowCount, firstColumn, columnCount, samples);
+    }
 
     // How the file was taken, for the user once (the first plane of a cube, a colour image as
     // its luminance, values scaled); German, one sentence each.

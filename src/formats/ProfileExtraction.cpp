@@ -13,9 +13,16 @@ namespace formats {
 
 namespace {
 
+// The most columns summed at once: every summing thread keeps 12 bytes per column and a row
+// of them, so that a header declaring an absurd width is refused rather than exhausting the
+// memory. Far wider than any camera.
+constexpr std::uint64_t kMostUsedColumns = std::uint64_t{1} << 18;
+
 // Rows of the used columns, in the file's order. A file row is a row of the turned image
 // unless it is transposed; then the rows handed on are the file's columns, gathered from
-// strips of the file.
+// strips of the file as samples. Untransposed rows are handed on as the file stores them, and
+// whole when the used columns take most of them: summing the few others costs less than
+// gathering the used ones into rows of their own.
 class BandFetcher {
   public:
     BandFetcher(const ImageSource& image, const ProfileSettings& settings)
@@ -23,12 +30,25 @@ class BandFetcher {
           usedColumns_(ProfileWidth(settings) * settings.binning),
           firstUsedColumn_(settings.mirrored ? TurnedSizeOf(image, settings.transposed).width -
                                                    settings.firstColumn - usedColumns_
-                                             : settings.firstColumn) {}
+                                             : settings.firstColumn) {
+        const bool wholeRows = !settings.transposed && usedColumns_ * 2 >= image.width() &&
+                               image.width() <= kMostUsedColumns;
+        firstFetchedColumn_ = wholeRows ? 0 : firstUsedColumn_;
+        fetchedColumns_ = wholeRows ? image.width() : usedColumns_;
+    }
+
+    // The columns of each row handed on, and where the used ones start among them.
+    std::uint64_t fetchedColumns() const { return fetchedColumns_; }
+    std::uint64_t firstUsedFetched() const { return firstUsedColumn_ - firstFetchedColumn_; }
+
+    measure::SampleLayout layout() const {
+        return settings_.transposed ? measure::SampleLayout::Native : image_.storedLayout();
+    }
 
     void operator()(std::uint64_t first, std::size_t count, std::uint16_t* rows) const {
         if (!settings_.transposed) {
-            image_.readRect(settings_.firstRow + first, count, firstUsedColumn_, usedColumns_,
-                            rows);
+            image_.readStoredRect(settings_.firstRow + first, count, firstFetchedColumn_,
+                                  fetchedColumns_, rows);
             return;
         }
         thread_local std::vector<std::uint16_t> strip;
@@ -48,12 +68,9 @@ class BandFetcher {
     const ProfileSettings& settings_;
     std::uint64_t usedColumns_ = 0;
     std::uint64_t firstUsedColumn_ = 0;
+    std::uint64_t firstFetchedColumn_ = 0;
+    std::uint64_t fetchedColumns_ = 0;
 };
-
-// The most columns summed at once: every summing thread keeps 12 bytes per column and a row
-// of them, so that a header declaring an absurd width is refused rather than exhausting the
-// memory. Far wider than any camera.
-constexpr std::uint64_t kMostUsedColumns = std::uint64_t{1} << 18;
 
 [[noreturn]] void refuse(const ImageSource& image, const std::string& reason) {
     throw ImageError("Im Bild " + quotedName(image.path()) + " " + reason);
@@ -141,11 +158,13 @@ ProfileSums SumProfileColumns(const ImageSource& image, const ProfileSettings& c
     }
     const BandFetcher fetcher(image, checked);
     const measure::ColumnSums sums =
-        measure::SumColumns(usedColumns, checked.rowCount, threadCount, std::cref(fetcher));
+        measure::SumColumns(fetcher.fetchedColumns(), checked.rowCount, threadCount,
+                            std::cref(fetcher), fetcher.layout());
     std::vector<std::uint64_t> binned(width);
     for (std::uint64_t used = 0; used < usedColumns; ++used) {
         const std::uint64_t column = used / checked.binning;
-        binned[checked.mirrored ? width - 1 - column : column] += sums.sum(used);
+        binned[checked.mirrored ? width - 1 - column : column] +=
+            sums.sum(fetcher.firstUsedFetched() + used);
     }
     return ProfileSums(std::move(binned), checked.rowCount * checked.binning);
 }

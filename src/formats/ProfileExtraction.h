@@ -70,10 +70,11 @@ class ProfileSums {
     std::uint64_t samplesPerColumn_ = 1;
 };
 
-// Sums the used columns of the band through measure::SumColumns, then adds up each bin and,
-// when mirrored, reverses their order. Only a few rows of the image are held at a time; a
-// turned image is read in narrow strips of its file's columns. The settings must have passed
-// CheckedSettings. A thread count of 0 leaves it to the image size.
+// Sums the used columns of the band through measure::SumColumns (whole rows when they take
+// most of each row), then adds up each bin and, when mirrored, reverses their order. Only a few
+// rows of the image are held at a time; a turned image is read in narrow strips of its file's
+// columns. The settings must have passed CheckedSettings. A thread count of 0 leaves it to the
+// image size.
 ProfileSums SumProfileColumns(const ImageSource& image, const ProfileSettings& checked,
                               unsigned threadCount = 0);
 

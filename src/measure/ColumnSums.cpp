@@ -1,5 +1,6 @@
 #include "ColumnSums.h"
 
+#include <bit>
 #include <cassert>
 #include <limits>
 
@@ -11,15 +12,37 @@ namespace {
 constexpr std::uint32_t kRowsPerFlush =
     std::numeric_limits<std::uint32_t>::max() / std::numeric_limits<std::uint16_t>::max();
 
+template <SampleLayout layout> std::uint16_t sampleOf(std::uint16_t stored) {
+    if constexpr (layout == SampleLayout::Native) {
+        return stored;
+    } else if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint16_t>(((stored >> 8) | (stored << 8)) ^ 0x8000);
+    } else {
+        return static_cast<std::uint16_t>(stored ^ 0x8000);
+    }
+}
+
 } // namespace
 
 ColumnSums::ColumnSums(std::size_t width) : width_(width), pending_(width), totals_(width) {}
 
-void ColumnSums::addRows(const std::uint16_t* samples, std::size_t rowCount) {
+void ColumnSums::addRows(const std::uint16_t* samples, std::size_t rowCount, SampleLayout layout) {
+    switch (layout) {
+    case SampleLayout::Native:
+        addRowsOf<SampleLayout::Native>(samples, rowCount);
+        return;
+    case SampleLayout::BigEndianOffset:
+        addRowsOf<SampleLayout::BigEndianOffset>(samples, rowCount);
+        return;
+    }
+}
+
+template <SampleLayout layout>
+void ColumnSums::addRowsOf(const std::uint16_t* samples, std::size_t rowCount) {
     std::uint32_t* sums = pending_.data();
     for (std::size_t row = 0; row < rowCount; ++row, samples += width_) {
         for (std::size_t column = 0; column < width_; ++column) {
-            sums[column] += samples[column];
+            sums[column] += sampleOf<layout>(samples[column]);
         }
         if (++pendingRows_ == kRowsPerFlush) {
             flush();

@@ -6,6 +6,16 @@
 
 namespace measure {
 
+// How the 16-bit samples handed to the summing are stored.
+enum class SampleLayout {
+    // Unsigned, in the machine's byte order.
+    Native,
+    // Signed, big-endian, with an offset of 32768, as FITS camera files store them: turned
+    // into unsigned samples (bytes swapped, sign bit flipped) in the summing loop itself, so
+    // that their rows need no pass of their own over memory.
+    BigEndianOffset,
+};
+
 // The one place where rows of 16-bit samples are summed per column, for every image reader.
 // A reader hands it rows of `width` samples, column 0 first; one accumulator per thread, each
 // over its own rows, and `merge` adds them up. Sums are exact for any number of rows, so the
@@ -17,8 +27,9 @@ class ColumnSums {
     std::size_t width() const { return width_; }
     std::uint64_t rowCount() const { return flushedRows_ + pendingRows_; }
 
-    // Adds `rowCount` rows of width() samples each, stored one after the other.
-    void addRows(const std::uint16_t* samples, std::size_t rowCount);
+    // Adds `rowCount` rows of width() samples each, stored one after the other as `layout` says.
+    void addRows(const std::uint16_t* samples, std::size_t rowCount,
+                 SampleLayout layout = SampleLayout::Native);
     // Adds the rows of `other`, which must have the same width.
     void merge(const ColumnSums& other);
 
@@ -28,6 +39,8 @@ class ColumnSums {
     std::uint64_t mean(std::size_t column) const;
 
   private:
+    template <SampleLayout layout>
+    void addRowsOf(const std::uint16_t* samples, std::size_t rowCount);
     void flush();
 
     std::size_t width_ = 0;

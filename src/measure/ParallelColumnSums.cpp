@@ -62,8 +62,8 @@ class FirstFailure {
     std::atomic<bool> failed_{false};
 };
 
-void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, ColumnSums& sums,
-               const FirstFailure& failure) {
+void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, SampleLayout layout,
+               ColumnSums& sums, const FirstFailure& failure) {
     // Kept from one image to the next: a block this large would otherwise be mapped anew for
     // every image, and its first touch costs page faults as long as the reading of a small image.
     thread_local std::vector<std::uint16_t> block;
@@ -76,7 +76,7 @@ void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, ColumnSums& sums
         const auto rows = static_cast<std::size_t>(
             std::min<std::uint64_t>(blocks.rowsPerBlock(), blocks.rowCount() - firstRow));
         fetchRows(firstRow, rows, block.data());
-        sums.addRows(block.data(), rows);
+        sums.addRows(block.data(), rows, layout);
     }
 }
 
@@ -90,7 +90,7 @@ unsigned ThreadsForImageOf(std::uint64_t byteCount) {
 }
 
 ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,
-                      const RowFetcher& fetchRows) {
+                      const RowFetcher& fetchRows, SampleLayout layout) {
     ColumnSums total(width);
     if (width == 0) {
         total.addRows(nullptr, static_cast<std::size_t>(rowCount));
@@ -103,7 +103,7 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
         try {
-            sumBlocks(blocks, fetchRows, partSums[part], failure);
+            sumBlocks(blocks, fetchRows, layout, partSums[part], failure);
         } catch (...) {
             failure.record(std::current_exception());
         }

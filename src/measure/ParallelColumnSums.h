@@ -26,8 +26,8 @@ unsigned ThreadsForImageOf(std::uint64_t byteCount);
 // count of 1 everything runs on the calling thread, so a fetcher that cannot be called
 // concurrently (a library's file handle) may still be used that way. When a fetch throws, the other
 // threads stop after their current block and the first exception is raised here, once every thread
-// has ended.
+// has ended. The fetched rows are stored as `layout` says.
 ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned threadCount,
-                      const RowFetcher& fetchRows);
+                      const RowFetcher& fetchRows, SampleLayout layout = SampleLayout::Native);
 
 } // namespace measure

@@ -1,4 +1,5 @@
 #include "EvaluationProcess.h"
+#include "EvaluationWindow.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
@@ -16,7 +17,6 @@
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
-#include "ui/InfoPaintBox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -87,10 +87,7 @@ class AutomaticEvaluationWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Messung = new TMessung(*window);
         command = new TAutomatischeAuswertung(*window, *Messung);
-        window->GrafikinBitmapClick();
-        window->PaintBox->hide();
-        DrawingState.StartProc = StartEvaluation;
-        DrawingState.TimerProc = TrackMouse;
+        prepareForEvaluation(*window);
     }
 
     void cleanup() {

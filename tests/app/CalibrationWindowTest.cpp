@@ -1,6 +1,7 @@
-#include "support/TestWindow.h"
+#include "EvaluationWindow.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include "app/Calibration.h"
 #include "app/Evaluation.h"
@@ -8,7 +9,6 @@
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
-#include "ui/InfoPaintBox.h"
 
 #include <QLabel>
 #include <QTest>
@@ -57,10 +57,7 @@ class CalibrationWindowTest : public QObject {
         ResetEvaluation();
         window = openTestWindow("/opt/kurs/spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->GrafikinBitmapClick();
-        window->PaintBox->hide();
-        DrawingState.StartProc = StartEvaluation;
-        DrawingState.TimerProc = TrackMouse;
+        prepareForEvaluation(*window);
     }
 
     void cleanup() {

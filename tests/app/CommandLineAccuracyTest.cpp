@@ -1,4 +1,5 @@
 #include "EvaluationProcess.h"
+#include "GeneratedPairCases.h"
 #include "support/TestFiles.h"
 
 #include "SampleData.h"
@@ -24,18 +25,6 @@ struct AccuracyCase {
 
 void PrintTo(const AccuracyCase& accuracyCase, std::ostream* out) {
     *out << accuracyCase.name;
-}
-
-sample::PairSettings pair(double speed, double drift, double noise = 1.0,
-                          double nmPerColumn = sample::kDispersion,
-                          int columns = sample::kColumns) {
-    sample::PairSettings settings;
-    settings.limbSpeedKmPerS = speed;
-    settings.driftColumns = drift;
-    settings.noiseFactor = noise;
-    settings.nmPerColumn = nmPerColumn;
-    settings.columns = columns;
-    return settings;
 }
 
 AccuracyCase mirrored(const char* name, sample::PairSettings settings, bool east, bool west,
@@ -87,26 +76,31 @@ TEST_P(CommandLineAccuracy, GivesTheGeneratedSpeed) {
     EXPECT_EQ(saysMirrored(result.err, "randlin2.pic"), accuracyCase.westMirrored) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GeneratedPairs, CommandLineAccuracy,
-    testing::Values(
-        AccuracyCase{"AtRest", pair(0.0, 0.0)}, AccuracyCase{"Minus3KmS", pair(-3.0, 0.0)},
-        AccuracyCase{"Minus1KmSDrift2_5", pair(-1.0, 2.5)},
-        AccuracyCase{"Plus0_5KmSDriftMinus1_2", pair(0.5, -1.2)},
-        AccuracyCase{"Plus2KmSDrift3_7", pair(2.0, 3.7)},
-        AccuracyCase{"Plus3KmSDriftMinus3_7", pair(3.0, -3.7)},
-        AccuracyCase{"Plus2KmSNoiseX4", pair(2.0, 0.0, 4.0)},
-        AccuracyCase{"Minus2KmSDrift1_7NoiseX4", pair(-2.0, 1.7, 4.0)},
-        AccuracyCase{"Plus2KmSWideDispersionDrift2_3", pair(2.0, 2.3, 1.0, 0.0004)},
-        AccuracyCase{"Minus3KmSNarrowDispersionNoiseX4", pair(-3.0, -0.6, 4.0, 0.0008)},
-        oneIronLine("Plus2KmSSmallestDispersion765Columns", pair(2.0, 1.4, 1.0, 0.0003, 765)),
-        AccuracyCase{"Minus2_5KmSLargestDispersionNoiseX4", pair(-2.5, -2.2, 4.0, 0.0010)},
-        mirrored("Plus2KmSBothMirrored", pair(2.0, 0.0), true, true),
-        mirrored("Minus1KmSEastMirroredDrift3_7", pair(-1.0, 3.7), true, false),
-        mirrored("Plus3KmSWestMirroredNoiseX4", pair(3.0, -1.5, 4.0), false, true),
-        mirrored("Plus2KmSBothMirroredLargestDispersion", pair(2.0, 0.8, 1.0, 0.0010), true, true),
-        mirrored("Minus2KmSWestMirroredSmallestDispersion765Columns",
-                 pair(-2.0, -2.9, 4.0, 0.0003, 765), false, true, 1)),
-    [](const testing::TestParamInfo<AccuracyCase>& info) { return info.param.name; });
+// The measurement's own accuracy table, and pairs that only the command line's search of the
+// whole image meets: the smallest dispersion and mirrored images.
+std::vector<AccuracyCase> accuracyCases() {
+    std::vector<AccuracyCase> cases;
+    for (const NamedPair& named : speedDriftNoiseAndDispersionPairs()) {
+        cases.push_back(AccuracyCase{named.name, named.settings});
+    }
+    cases.insert(
+        cases.end(),
+        {oneIronLine("Plus2KmSSmallestDispersion765Columns",
+                     pairSettings(2.0, 1.4, 1.0, 0.0003, 765)),
+         AccuracyCase{"Minus2_5KmSLargestDispersionNoiseX4", pairSettings(-2.5, -2.2, 4.0, 0.0010)},
+         mirrored("Plus2KmSBothMirrored", pairSettings(2.0, 0.0), true, true),
+         mirrored("Minus1KmSEastMirroredDrift3_7", pairSettings(-1.0, 3.7), true, false),
+         mirrored("Plus3KmSWestMirroredNoiseX4", pairSettings(3.0, -1.5, 4.0), false, true),
+         mirrored("Plus2KmSBothMirroredLargestDispersion", pairSettings(2.0, 0.8, 1.0, 0.0010),
+                  true, true),
+         mirrored("Minus2KmSWestMirroredSmallestDispersion765Columns",
+                  pairSettings(-2.0, -2.9, 4.0, 0.0003, 765), false, true, 1)});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedPairs, CommandLineAccuracy, testing::ValuesIn(accuracyCases()),
+                         [](const testing::TestParamInfo<AccuracyCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

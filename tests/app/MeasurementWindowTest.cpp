@@ -1,3 +1,4 @@
+#include "EvaluationWindow.h"
 #include "support/CsvRecords.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
@@ -15,7 +16,6 @@
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
-#include "ui/InfoPaintBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,10 +120,7 @@ class MeasurementWindowTest : public QObject {
         window = openTestWindow("/opt/kurs/spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Messung = new TMessung(*window);
-        window->GrafikinBitmapClick();
-        window->PaintBox->hide();
-        DrawingState.StartProc = StartEvaluation;
-        DrawingState.TimerProc = TrackMouse;
+        prepareForEvaluation(*window);
     }
 
     void cleanup() {

@@ -1,8 +1,8 @@
+#include "EvaluationWindow.h"
 #include "ImageFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
 
-#include "app/Calibration.h"
 #include "app/ChosenSpectra.h"
 #include "app/Evaluation.h"
 #include "app/MeasurementCommands.h"
@@ -13,7 +13,6 @@
 #include "platform/NoticeDisplay.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
-#include "ui/InfoPaintBox.h"
 #include "ui/OpenSpectraDialog.h"
 #include "ui/SpectrumFilePanel.h"
 
@@ -113,10 +112,7 @@ class OpenSpectraDialogTest : public QObject {
         platform::setNoticeSink([this](const std::string& message) { notices.push_back(message); });
         window = openTestWindow("/opt/kurs/spektrum");
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->GrafikinBitmapClick();
-        window->PaintBox->hide();
-        DrawingState.StartProc = StartEvaluation;
-        DrawingState.TimerProc = TrackMouse;
+        prepareForEvaluation(*window);
         Messung = new TMessung(*window);
         openItem = InstallOpenSpectraCommand(*window);
     }

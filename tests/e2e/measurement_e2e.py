@@ -8,24 +8,17 @@ Usage: measurement_e2e.py PROGRAM SAMPLE_DATA_TOOL"""
 
 import csv
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 from images import WHITE
-from program import RunningProgram
+from program import MEASURING_TITLE, RunningProgram
+from suite import run_steps, screen_kept_on_failure, step
 from xsession import XSession, poll
 
-MEASURING_TITLE = "spektrum: Wellenlängenmessung"
-CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
 LOG_TITLE = "Messprotokoll"
 GENERATED_SPEED_KM_S = 2.0
-
-
-def step(text):
-    print(f"-- {text}", flush=True)
 
 
 def stated_columns(tool, folder):
@@ -93,65 +86,46 @@ def run(program, tool):
         folder = os.path.join(work, "messung")
         os.mkdir(folder)
         columns = stated_columns(tool, folder)
-        with XSession(runtime) as session, RunningProgram(session, program, folder) as app:
-            try:
-                app.wait_for_main_window()
-                session.key("a")
-                step("Ctrl+R and two clicks on the O2 lines")
-                session.key("ctrl+r")
-                app.wait_for_caption(CALIBRATION_TITLE)
-                for line in ("O2 630.2005", "O2 630.2764"):
-                    app.click_client(round(columns[("randlin1.pic", line)]), 200)
-                app.wait_for_caption(MEASURING_TITLE)
+        with (XSession(runtime) as session, RunningProgram(session, program, folder) as app,
+              screen_kept_on_failure(session, "measurement-e2e-failure.png")):
+            app.wait_for_main_window()
+            session.key("a")
+            step("Ctrl+R and two clicks on the O2 lines")
+            app.calibrate([round(columns[("randlin1.pic", line)])
+                           for line in ("O2 630.2005", "O2 630.2764")])
 
-                step("Ctrl+M with the pointer on each Fe line, in the east spectrum")
-                log = None
-                for line in ("Fe I 630.1501", "Fe I 630.2494"):
-                    log = measure_at(session, app, round(columns[("randlin1.pic", line)]) + 3)
-                assert app.caption() == MEASURING_TITLE, f'caption "{app.caption()}"'
+            step("Ctrl+M with the pointer on each Fe line, in the east spectrum")
+            log = None
+            for line in ("Fe I 630.1501", "Fe I 630.2494"):
+                log = measure_at(session, app, round(columns[("randlin1.pic", line)]) + 3)
+            assert app.caption() == MEASURING_TITLE, f'caption "{app.caption()}"'
 
-                step("Ctrl+M again and again on the same line (as a key held down repeats it)")
-                session.xdotool("key", "--clearmodifiers", "--repeat", "4", "--delay", "40",
-                                "ctrl+m")
+            step("Ctrl+M again and again on the same line (as a key held down repeats it)")
+            session.xdotool("key", "--clearmodifiers", "--repeat", "4", "--delay", "40",
+                            "ctrl+m")
 
-                step("Ctrl+S in the log window saves it as CSV")
-                records = save_log(session, app, log, os.path.join(folder, "protokoll.csv"))
-                if os.environ.get("SPEKTRUM_E2E_SHOT"):
-                    session.save_screenshot(os.environ["SPEKTRUM_E2E_SHOT"])
-                header = records[0]
-                assert header[0] == "line" and header[7] == "v_km_s", f"header {header}"
-                names = [record[0] if record else "" for record in records[1:]]
-                names = names[:names.index("mean")]
-                # A repeat of the same measurement is no new row: it would weigh that line
-                # again and shrink the mean's uncertainty.
-                assert names == ["Fe I 630.1501", "Fe I 630.2494"], f"rows {names}"
-                mean = next(record for record in records if record and record[0] == "mean")
-                speed = float(mean[7])
-                assert abs(speed - GENERATED_SPEED_KM_S) <= 0.01 * GENERATED_SPEED_KM_S, (
-                    f"mean speed {speed} km/s")
-                print(f"mean speed {speed} km/s")
-            except BaseException:
-                keep = os.path.abspath("measurement-e2e-failure.png")
-                try:
-                    session.save_screenshot(keep)
-                    print(f"screen at the failure: {keep}", file=sys.stderr)
-                except (OSError, RuntimeError):
-                    pass
-                raise
+            step("Ctrl+S in the log window saves it as CSV")
+            records = save_log(session, app, log, os.path.join(folder, "protokoll.csv"))
+            if os.environ.get("SPEKTRUM_E2E_SHOT"):
+                session.save_screenshot(os.environ["SPEKTRUM_E2E_SHOT"])
+            header = records[0]
+            assert header[0] == "line" and header[7] == "v_km_s", f"header {header}"
+            names = [record[0] if record else "" for record in records[1:]]
+            names = names[:names.index("mean")]
+            # A repeat of the same measurement is no new row: it would weigh that line
+            # again and shrink the mean's uncertainty.
+            assert names == ["Fe I 630.1501", "Fe I 630.2494"], f"rows {names}"
+            mean = next(record for record in records if record and record[0] == "mean")
+            speed = float(mean[7])
+            assert abs(speed - GENERATED_SPEED_KM_S) <= 0.01 * GENERATED_SPEED_KM_S, (
+                f"mean speed {speed} km/s")
+            print(f"mean speed {speed} km/s")
 
 
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
-        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
-    try:
-        run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    except AssertionError as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-    print("all steps passed")
+    run_steps(run, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
 
 
 if __name__ == "__main__":

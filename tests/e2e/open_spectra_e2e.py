@@ -5,24 +5,18 @@ real X display, then Ctrl+R; and the same two files given on the command line.
 Usage: open_spectra_e2e.py PROGRAM"""
 
 import os
-import shutil
-import signal
 import sys
 import tempfile
 
 from fits import write_fits16
 from pic import write_pic
-from program import RunningProgram
+from program import CALIBRATION_TITLE, RunningProgram
+from suite import run_steps, screen_kept_on_failure, step
 from xsession import XSession, poll
 
-CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
 # The first profile's colour after the evaluation's 16-colour palette.
 FIRST_CURVE = (252, 40, 40)
 WIDTH, HEIGHT = 300, 200
-
-
-def step(text):
-    print(f"-- {text}", flush=True)
 
 
 def spectrum(line_column):
@@ -78,13 +72,7 @@ def on_the_command_line(session, program, folder, east, west):
         assert app.wait_for_exit() == 0
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    program = os.path.abspath(sys.argv[1])
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
-        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
+def both_ways(program):
     with tempfile.TemporaryDirectory(prefix="spektrum-e2e-") as work:
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
@@ -94,16 +82,15 @@ def main():
         west = os.path.join(folder, "west.pic")
         write_fits16(east, WIDTH, HEIGHT, spectrum(100))
         write_pic(west, WIDTH, HEIGHT, spectrum(104))
-        with XSession(runtime) as session:
-            try:
-                through_the_dialog(session, program, folder, east, west)
-                on_the_command_line(session, program, folder, east, west)
-            except AssertionError as failure:
-                keep = os.path.abspath("e2e-open-spectra-failure.png")
-                session.save_screenshot(keep)
-                print(f"FAILED: {failure} (screen: {keep})", file=sys.stderr)
-                sys.exit(1)
-    print("all steps passed")
+        with XSession(runtime) as session, screen_kept_on_failure(session, "e2e-open-spectra-failure.png"):
+            through_the_dialog(session, program, folder, east, west)
+            on_the_command_line(session, program, folder, east, west)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    run_steps(both_ways, os.path.abspath(sys.argv[1]))
 
 
 if __name__ == "__main__":

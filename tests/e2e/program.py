@@ -8,6 +8,8 @@ from xsession import poll, start_child, stop_child
 
 WINDOW_CLASS = "spektrum"
 STATUS_BAR_HEIGHT = 22
+CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
+MEASURING_TITLE = "spektrum: Wellenlängenmessung"
 
 
 class RunningProgram:
@@ -112,6 +114,15 @@ class RunningProgram:
     def click_client(self, x, y):
         """A left click at (x, y) of the client area."""
         self.session.click_at(self.client[0] + x, self.client[1] + y)
+
+    def calibrate(self, o2_columns, row=200):
+        """Ctrl+R, then a click on the drawing at each of the two O2 lines' client columns, and
+        the caption of the wavelength measurement that follows the calibration."""
+        self.session.key("ctrl+r")
+        self.wait_for_caption(CALIBRATION_TITLE)
+        for column in o2_columns:
+            self.click_client(column, row)
+        self.wait_for_caption(MEASURING_TITLE)
 
     def wait_for_exit(self, timeout=10.0):
         try:

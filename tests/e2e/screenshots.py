@@ -8,7 +8,7 @@ import shutil
 import sys
 import tempfile
 
-from program import RunningProgram
+from program import CALIBRATION_TITLE, MEASURING_TITLE, RunningProgram
 from xsession import XSession, poll
 
 # Columns of the two O2 lines and of the second Fe line's minimum at the east limb in the
@@ -44,14 +44,14 @@ def main():
             app.wait_for_main_window()
             session.key("a")
             session.key("ctrl+r")
-            app.wait_for_caption("spektrum: Eichung des Spektrums")
+            app.wait_for_caption(CALIBRATION_TITLE)
             session.move_pointer(app.client[0] + SAMPLE_FE_COLUMN, app.client[1] + 100)
             wait_for_still_screen(session)
             session.save_screenshot(os.path.join(output, "auswertung.png"))
 
             for column in SAMPLE_O2_COLUMNS:
                 app.click_client(column, 100)
-            app.wait_for_caption("spektrum: Wellenlängenmessung")
+            app.wait_for_caption(MEASURING_TITLE)
             session.move_pointer(app.client[0] + SAMPLE_FE_COLUMN, app.client[1] + 100)
             wait_for_still_screen(session)
             session.save_screenshot(os.path.join(output, "wellenlaengenmessung.png"))

@@ -6,8 +6,6 @@ it saves.
 Usage: spektrum_e2e.py PROGRAM"""
 
 import os
-import shutil
-import signal
 import sys
 import tempfile
 
@@ -15,17 +13,12 @@ from fixture import O2_COLUMNS, background_image, write_fixture
 from images import read_bmp
 from plot_check import check_dots, check_plot
 from plot_model import EvaluationModel
-from program import RunningProgram
+from program import CALIBRATION_TITLE, RunningProgram
+from suite import run_steps, screen_kept_on_failure, step
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, poll
 
 PROGRAM_NAME = "spektrum"
-CALIBRATION_TITLE = f"{PROGRAM_NAME}: Eichung des Spektrums"
-MEASURING_TITLE = f"{PROGRAM_NAME}: Wellenlängenmessung"
 FAILED_RUN_TITLE = f"{PROGRAM_NAME}: numerische Auswertung von der Bilder"
-
-
-def step(text):
-    print(f"-- {text}", flush=True)
 
 
 def frame_top(session, window):
@@ -51,14 +44,8 @@ def check_start(session, app):
 
 
 def calibrate(session, app):
-    step("Ctrl+R starts the evaluation")
-    session.key("ctrl+r")
-    app.wait_for_caption(CALIBRATION_TITLE)
-
-    step("two clicks on the O2 lines calibrate the wavelength axis")
-    for column in O2_COLUMNS:
-        app.click_client(column, 200)
-    app.wait_for_caption(MEASURING_TITLE)
+    step("Ctrl+R starts the evaluation; two clicks on the O2 lines calibrate the wavelength axis")
+    app.calibrate(O2_COLUMNS)
 
 
 def file_dialog(session, app, shortcut, title, path):
@@ -155,40 +142,22 @@ def run_suite(program):
         folder = os.path.join(work, "messung")
         os.mkdir(folder)
         write_fixture(folder)
-        with XSession(runtime) as session, RunningProgram(session, program, folder) as app:
-            try:
-                check_start(session, app)
-                calibrate(session, app)
-                model = EvaluationModel()
-                saved, picture = save_and_check(session, app, folder, model)
-                clear_and_load(session, app, saved, picture)
-                missing_second_image(session, app, folder, model)
-                truncated_first_image(session, app, folder, model)
-                end_program(session, app)
-            except BaseException:
-                keep = os.path.abspath("e2e-failure.png")
-                try:
-                    session.save_screenshot(keep)
-                    print(f"screen at the failure: {keep}", file=sys.stderr)
-                except (OSError, RuntimeError):
-                    pass
-                raise
+        with (XSession(runtime) as session, RunningProgram(session, program, folder) as app,
+              screen_kept_on_failure(session, "e2e-failure.png")):
+            check_start(session, app)
+            calibrate(session, app)
+            model = EvaluationModel()
+            saved, picture = save_and_check(session, app, folder, model)
+            clear_and_load(session, app, saved, picture)
+            missing_second_image(session, app, folder, model)
+            truncated_first_image(session, app, folder, model)
+            end_program(session, app)
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    program = os.path.abspath(sys.argv[1])
-    # Let a runner's SIGTERM unwind through the clean-up of servers and folders.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
-        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
-    try:
-        run_suite(program)
-    except AssertionError as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-    print("all steps passed")
+    run_steps(run_suite, os.path.abspath(sys.argv[1]))
 
 
 if __name__ == "__main__":

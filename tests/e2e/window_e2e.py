@@ -8,7 +8,6 @@ fresh home folder.
 Usage: window_e2e.py PROGRAM INPUT_DIALOG_PROBE KEY_BUFFER_PROBE"""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -17,19 +16,13 @@ import time
 
 from fixture import O2_COLUMNS, write_fixture
 from images import read_bmp
-from program import STATUS_BAR_HEIGHT, RunningProgram
+from program import CALIBRATION_TITLE, MEASURING_TITLE, STATUS_BAR_HEIGHT, RunningProgram
+from suite import run_steps, screen_kept_on_failure, step
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, poll, start_child, stop_child
 
-PROGRAM_NAME = "spektrum"
-CALIBRATION_TITLE = f"{PROGRAM_NAME}: Eichung des Spektrums"
-MEASURING_TITLE = f"{PROGRAM_NAME}: Wellenlängenmessung"
 PROBE_CLASS = "input_dialog_probe"
 # Long enough for a few hundred ticks of the 1 ms timer.
 SETTLE = 0.5
-
-
-def step(text):
-    print(f"-- {text}", flush=True)
 
 
 def python_with_xlib():
@@ -312,35 +305,21 @@ def input_dialog_suite(session, probe, work):
         assert picture.is_all((255, 0, 0)), "the picture on the clipboard is not the red one copied"
 
 
+def all_suites(program, probe, key_probe):
+    with tempfile.TemporaryDirectory(prefix="spektrum-window-e2e-") as work:
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        with XSession(runtime) as session, screen_kept_on_failure(session, "window-e2e-failure.png"):
+            main_window_suite(session, program, work)
+            termination_suite(session, program, work)
+            key_buffer_suite(session, key_probe, work)
+            input_dialog_suite(session, probe, work)
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
-    program, probe, key_probe = (os.path.abspath(path) for path in sys.argv[1:])
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if shutil.which("Xvfb") is None or shutil.which("openbox") is None:
-        sys.exit("Xvfb and openbox are needed: scripts/install-deps.sh installs them")
-    try:
-        with tempfile.TemporaryDirectory(prefix="spektrum-window-e2e-") as work:
-            runtime = os.path.join(work, "runtime")
-            os.mkdir(runtime, 0o700)
-            with XSession(runtime) as session:
-                try:
-                    main_window_suite(session, program, work)
-                    termination_suite(session, program, work)
-                    key_buffer_suite(session, key_probe, work)
-                    input_dialog_suite(session, probe, work)
-                except BaseException:
-                    keep = os.path.abspath("window-e2e-failure.png")
-                    try:
-                        session.save_screenshot(keep)
-                        print(f"screen at the failure: {keep}", file=sys.stderr)
-                    except (OSError, RuntimeError):
-                        pass
-                    raise
-    except AssertionError as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-    print("all steps passed")
+    run_steps(all_suites, *(os.path.abspath(path) for path in sys.argv[1:]))
 
 
 if __name__ == "__main__":

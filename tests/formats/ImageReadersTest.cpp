@@ -579,4 +579,41 @@ TEST(FitsImageTest, threadsReadTheSameSums) {
     }
 }
 
+// A camera file's rows go to the summing as stored; the sums are those of its samples, for
+// whole rows, most of the width (summed whole, mirrored or not) and a few columns alike.
+TEST(FitsImageTest, cameraRowsSummedAsStoredGiveTheSumsOfTheirSamples) {
+    constexpr int kCameraWidth = 1500;
+    constexpr int kCameraHeight = 300;
+    const ScratchFolder folder;
+    const std::vector<std::uint16_t> samples = rampSamples(kCameraWidth, kCameraHeight);
+    writeFits(folder.file("camera.fits"), fits(USHORT_IMG, {kCameraWidth, kCameraHeight}),
+              asValues(samples));
+    const auto image = formats::OpenImage(folder.file("camera.fits"));
+    ASSERT_EQ(image->storedLayout(), measure::SampleLayout::BigEndianOffset);
+    for (const formats::ProfileSettings& wanted :
+         {settingsOf(false, false, 10, 250, 0, 0, 2), settingsOf(false, false, 0, 0, 100, 1200, 3),
+          settingsOf(false, true, 5, 7, 300, 200, 1), settingsOf(false, true, 0, 0, 50, 1000, 4),
+          settingsOf(true, false, 0, 700, 0, 0, 1)}) {
+        const formats::ProfileSettings checked = formats::CheckedSettings(*image, wanted, 765);
+        const formats::ProfileSums sums = formats::SumProfileColumns(*image, checked, 4);
+        const std::uint64_t turnedWidth = checked.transposed ? kCameraHeight : kCameraWidth;
+        for (std::size_t column = 0; column < sums.width(); ++column) {
+            std::uint64_t expected = 0;
+            for (std::uint64_t row = checked.firstRow; row < checked.firstRow + checked.rowCount;
+                 ++row) {
+                for (std::uint64_t used = 0; used < checked.binning; ++used) {
+                    std::uint64_t turnedColumn =
+                        checked.firstColumn + column * checked.binning + used;
+                    if (checked.mirrored) {
+                        turnedColumn = turnedWidth - 1 - turnedColumn;
+                    }
+                    expected += checked.transposed ? samples[turnedColumn * kCameraWidth + row]
+                                                   : samples[row * kCameraWidth + turnedColumn];
+                }
+            }
+            ASSERT_EQ(sums.sum(column), expected) << column;
+        }
+    }
+}
+
 } // namespace

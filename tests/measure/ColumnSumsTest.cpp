@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -29,6 +31,24 @@ void fetchMadeUpRows(std::size_t width, std::uint64_t firstRow, std::size_t rowC
         for (std::size_t column = 0; column < width; ++column) {
             rows[row * width + column] = pixelAt(firstRow + row, column);
         }
+    }
+}
+
+// A sample as a FITS camera file stores it: signed, big-endian, offset by 32768.
+std::uint16_t storedBigEndianWithOffset(std::uint16_t sample) {
+    const auto offset = static_cast<std::uint16_t>(sample ^ 0x8000);
+    const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(offset >> 8),
+                                               static_cast<std::uint8_t>(offset & 0xFF)};
+    std::uint16_t stored = 0;
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    return stored;
+}
+
+void fetchMadeUpRowsAs(measure::SampleLayout layout, std::size_t width, std::uint64_t firstRow,
+                       std::size_t rowCount, std::uint16_t* rows) {
+    fetchMadeUpRows(width, firstRow, rowCount, rows);
+    if (layout == measure::SampleLayout::BigEndianOffset) {
+        std::transform(rows, rows + width * rowCount, rows, storedBigEndianWithOffset);
     }
 }
 
@@ -92,30 +112,36 @@ struct SplitCase {
     std::size_t width;
     std::uint64_t rowCount;
     unsigned threadCount;
+    measure::SampleLayout layout = measure::SampleLayout::Native;
 };
 
 class SumColumnsTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SumColumnsTest, EverySplitGivesTheSumsOfOneThread) {
     const SplitCase& split = GetParam();
-    const measure::ColumnSums sums =
-        measure::SumColumns(split.width, split.rowCount, split.threadCount,
-                            [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
-                                fetchMadeUpRows(split.width, firstRow, rowCount, rows);
-                            });
+    const measure::ColumnSums sums = measure::SumColumns(
+        split.width, split.rowCount, split.threadCount,
+        [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+            fetchMadeUpRowsAs(split.layout, split.width, firstRow, rowCount, rows);
+        },
+        split.layout);
     EXPECT_EQ(sums.rowCount(), split.rowCount);
     EXPECT_EQ(sumsOf(sums), expectedSums(split.width, split.rowCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Splits, SumColumnsTest,
-    testing::Values(SplitCase{"OneRowOnEightThreads", 765, 1, 8},
-                    SplitCase{"FewerRowsThanThreads", 600, 5, 8},
-                    SplitCase{"RowsNotDivisibleByThreads", 601, 1001, 7},
-                    SplitCase{"OneColumn", 1, 3000, 4}, SplitCase{"WiderThanABlock", 200000, 3, 2},
-                    SplitCase{"NoColumns", 0, 400, 8}, SplitCase{"NoRows", 765, 0, 8},
-                    SplitCase{"TallestPicImage", 765, 65535, 8},
-                    SplitCase{"TallerThanThirtyTwoBitSums", 2, 140000, 3}),
+    testing::Values(
+        SplitCase{"OneRowOnEightThreads", 765, 1, 8}, SplitCase{"FewerRowsThanThreads", 600, 5, 8},
+        SplitCase{"RowsNotDivisibleByThreads", 601, 1001, 7}, SplitCase{"OneColumn", 1, 3000, 4},
+        SplitCase{"WiderThanABlock", 200000, 3, 2}, SplitCase{"NoColumns", 0, 400, 8},
+        SplitCase{"NoRows", 765, 0, 8}, SplitCase{"TallestPicImage", 765, 65535, 8},
+        SplitCase{"TallerThanThirtyTwoBitSums", 2, 140000, 3},
+        SplitCase{"BigEndianOffsetTallestPicImage", 765, 65535, 8,
+                  measure::SampleLayout::BigEndianOffset},
+        SplitCase{"BigEndianOffsetTallerThanThirtyTwoBitSums", 2, 140000, 3,
+                  measure::SampleLayout::BigEndianOffset},
+        SplitCase{"BigEndianOffsetOddWidth", 601, 1001, 7, measure::SampleLayout::BigEndianOffset}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 // Two images summed at once on two threads, each on several worker threads, while a third

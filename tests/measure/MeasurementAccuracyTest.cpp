@@ -1,4 +1,5 @@
 #include "GeneratedPair.h"
+#include "GeneratedPairCases.h"
 
 #include "measure/MeasuredLine.h"
 #include "measure/RotationResult.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -71,16 +71,7 @@ TEST(SampleDataMeasurement, EveryCentreWithinFiveHundredthsOfAColumnAndTheSpeedW
     EXPECT_NEAR(mean->speedKmPerS, 2.0, 0.02);
 }
 
-struct PairCase {
-    const char* name;
-    sample::PairSettings settings;
-};
-
-std::ostream& operator<<(std::ostream& out, const PairCase& pairCase) {
-    return out << pairCase.name;
-}
-
-class GeneratedPairs : public testing::TestWithParam<PairCase> {};
+class GeneratedPairs : public testing::TestWithParam<NamedPair> {};
 
 // The speed a single scale from the two clicks gives, as the status bar's readout would: the
 // line read at the column of its profile minimum in each image, both on the same scale.
@@ -118,28 +109,10 @@ TEST_P(GeneratedPairs, GiveTheGeneratedSpeedEachOnItsOwnScale) {
     }
 }
 
-sample::PairSettings pair(double speed, double drift, double noise = 1.0,
-                          double nmPerColumn = sample::kDispersion) {
-    sample::PairSettings settings;
-    settings.limbSpeedKmPerS = speed;
-    settings.driftColumns = drift;
-    settings.noiseFactor = noise;
-    settings.nmPerColumn = nmPerColumn;
-    return settings;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SpeedsDriftsNoiseAndDispersion, GeneratedPairs,
-    testing::Values(PairCase{"at_rest", pair(0.0, 0.0)}, PairCase{"minus_3_km_s", pair(-3.0, 0.0)},
-                    PairCase{"minus_1_km_s_drift_2_5", pair(-1.0, 2.5)},
-                    PairCase{"plus_0_5_km_s_drift_minus_1_2", pair(0.5, -1.2)},
-                    PairCase{"plus_2_km_s_drift_3_7", pair(2.0, 3.7)},
-                    PairCase{"plus_3_km_s_drift_minus_3_7", pair(3.0, -3.7)},
-                    PairCase{"plus_2_km_s_noise_x4", pair(2.0, 0.0, 4.0)},
-                    PairCase{"minus_2_km_s_drift_1_7_noise_x4", pair(-2.0, 1.7, 4.0)},
-                    PairCase{"plus_2_km_s_wide_dispersion_drift_2_3", pair(2.0, 2.3, 1.0, 0.0004)},
-                    PairCase{"minus_3_km_s_narrow_dispersion_noise_x4",
-                             pair(-3.0, -0.6, 4.0, 0.0008)}),
-    [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SpeedsDriftsNoiseAndDispersion, GeneratedPairs,
+                         testing::ValuesIn(speedDriftNoiseAndDispersionPairs()),
+                         [](const testing::TestParamInfo<NamedPair>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
