@@ -58,6 +58,36 @@ def log_in_sight(session, log):
     return not session.screenshot().crop(left, top, width, height).is_all(WHITE)
 
 
+def question_over(session, app, log):
+    """The question about the log's unsaved rows, once it has the focus; it carries the log's
+    title, so it is the one window so titled that is not the log."""
+    def focused_question():
+        questions = [window for window in app.other_windows()
+                     if window != log and session.caption(window) == LOG_TITLE]
+        if len(questions) != 1:
+            return f"{len(questions)} questions"
+        return questions[0] if session.active_window() == questions[0] else "it has no focus yet"
+
+    return poll(focused_question, "the question about the unsaved log")
+
+
+def unsaved_rows_are_asked_about(session, app, log):
+    """The window frame's close and Ctrl+C each ask; Escape answers "Abbrechen", and the program
+    goes on measuring with the log as it was."""
+    for way_out in ("alt+F4", "ctrl+c"):
+        session.xdotool("windowactivate", "--sync", str(app.window))
+        poll(lambda: session.active_window() == app.window or "the main window is not active",
+             "the main window active")
+        session.key(way_out)
+        question = question_over(session, app, log)
+        session.key("Escape")
+        poll(lambda: question not in app.other_windows() or "the question is still open",
+             f"the question after {way_out} to close")
+        app.assert_running()
+        assert log in app.other_windows(), f"after {way_out} and Escape the log window is gone"
+        assert app.caption() == MEASURING_TITLE, f'caption "{app.caption()}"'
+
+
 def save_log(session, app, log, path):
     session.xdotool("windowactivate", "--sync", str(log))
     poll(lambda: session.active_window() == log or "the log window is not active",
@@ -104,6 +134,10 @@ def run(program, tool):
             session.xdotool("key", "--clearmodifiers", "--repeat", "4", "--delay", "40",
                             "ctrl+m")
 
+            step("the frame's close and Ctrl+C ask about the unsaved rows; Escape keeps the program")
+            unsaved_rows_are_asked_about(session, app, log)
+            measure_at(session, app, round(columns[("randlin1.pic", "Fe I 630.2494")]) + 3)
+
             step("Ctrl+S in the log window saves it as CSV")
             records = save_log(session, app, log, os.path.join(folder, "protokoll.csv"))
             if os.environ.get("SPEKTRUM_E2E_SHOT"):
@@ -120,6 +154,12 @@ def run(program, tool):
             assert abs(speed - GENERATED_SPEED_KM_S) <= 0.01 * GENERATED_SPEED_KM_S, (
                 f"mean speed {speed} km/s")
             print(f"mean speed {speed} km/s")
+
+            step("with the log saved, Ctrl+C ends the program at once, without a question")
+            session.xdotool("windowactivate", "--sync", str(app.window))
+            session.key("ctrl+c")
+            code = app.wait_for_exit()
+            assert code == 0, f"exit code {code}; output:\n{app.output()}"
 
 
 def main():
