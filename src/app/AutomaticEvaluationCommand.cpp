@@ -5,7 +5,6 @@
 #include "SpectrumReader.h"
 
 #include "measure/AutomaticEvaluation.h"
-#include "platform/ErrorDisplay.h"
 #include "ui/Grundfenster.h"
 
 #include <QAction>
@@ -27,10 +26,8 @@ TAutomatischeAuswertung::TAutomatischeAuswertung(TGrundfenster& window, TMessung
     AutomatischAuswerten =
         new QAction(QStringLiteral("Automatisch auswerten"), messung.Messungmenu);
     messung.Messungmenu->insertAction(messung.MessprotokollItem, AutomatischAuswerten);
-    connect(AutomatischAuswerten, &QAction::triggered, this, [this, &window] {
-        platform::runHandler([this] { AutomatischAuswertenClick(); });
-        window.wakeTimer();
-    });
+    connect(AutomatischAuswerten, &QAction::triggered, this,
+            [this, &window] { window.runCommand([this] { AutomatischAuswertenClick(); }); });
     connect(&window, &TGrundfenster::ticked, this, &TAutomatischeAuswertung::followEvaluation);
     followEvaluation();
 }

@@ -22,10 +22,7 @@ TMessung* Messung = nullptr;
 namespace {
 
 template <typename Handler> auto guarded(TMessung* menu, TGrundfenster* window, Handler handler) {
-    return [menu, window, handler] {
-        platform::runHandler([menu, handler] { (menu->*handler)(); });
-        window->wakeTimer();
-    };
+    return [menu, window, handler] { window->runCommand([menu, handler] { (menu->*handler)(); }); };
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "ChosenSpectra.h"
 
-#include "platform/ErrorDisplay.h"
 #include "ui/Grundfenster.h"
 #include "ui/OpenSpectraDialog.h"
 #include "ui/SpectrumFilePanel.h"
@@ -31,9 +30,7 @@ QAction* InstallOpenSpectraCommand(TGrundfenster& window) {
     auto* item = new QAction(QStringLiteral("Spektren \u00F6ffnen\u2026"), window.GrafikmenuTitel);
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     window.GrafikmenuTitel->insertAction(window.Information, item);
-    QObject::connect(item, &QAction::triggered, &window, [&window] {
-        platform::runHandler([&window] { SpektrenOeffnenClick(window); });
-        window.wakeTimer();
-    });
+    QObject::connect(item, &QAction::triggered, &window,
+                     [&window] { window.runCommand([&window] { SpektrenOeffnenClick(window); }); });
     return item;
 }

@@ -51,13 +51,8 @@ constexpr int kTickInterval = 1;
 // every tick shows up all the same.
 constexpr int kRestingTickInterval = 1000;
 
-// Qt's event handlers must not let an exception through; the platform shows it instead. A
-// handler may change what the next tick shows, so a resting timer is woken after it.
 template <typename Handler> auto guarded(TGrundfenster* window, Handler handler) {
-    return [window, handler] {
-        platform::runHandler([window, handler] { (window->*handler)(); });
-        window->wakeTimer();
-    };
+    return [window, handler] { window->runCommand([window, handler] { (window->*handler)(); }); };
 }
 
 } // namespace
@@ -275,6 +270,11 @@ void TGrundfenster::OnTimer() {
         Timer->setInterval(kRestingTickInterval);
     }
     Q_EMIT ticked();
+}
+
+void TGrundfenster::runCommand(const std::function<void()>& command) {
+    platform::runHandler(command);
+    wakeTimer();
 }
 
 void TGrundfenster::wakeTimer() {

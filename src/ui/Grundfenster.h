@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,10 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     // Brings a resting timer back to ticking every millisecond; does nothing otherwise, and
     // never starts a timer that has been stopped.
     void wakeTimer();
+    // Runs a menu command at the handler boundary (platform::runHandler: an error is shown and
+    // the program goes on), then wakes a resting timer, as the command may change what the next
+    // tick shows.
+    void runCommand(const std::function<void()>& command);
     bool isTimerResting() const { return resting_; }
 
   Q_SIGNALS:
