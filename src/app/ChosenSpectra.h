@@ -36,17 +36,14 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice);
 // or as notices while there is none.
 void ShowChoiceNotes(const ChoiceNotes& notes);
 
-// One whole image in its file's orientation, binned just enough to fit MaxColumns; raises
-// platform::GraphicError, naming the file, when it cannot be opened.
+// One whole image in its file's orientation, binned just enough to fit MaxColumns, as
+// `spektrum OST WEST` takes it; raises platform::GraphicError, naming the file, when it cannot
+// be opened or used.
 ChosenSpectrum WholeImageChoice(const std::string& path);
 
 // `spektrum OST WEST`: both whole images chosen, each in its files' orientation, binned just
 // enough to fit MaxColumns. The notes are shown once.
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath);
-
-// One whole image as `spektrum OST WEST` takes it; raises platform::GraphicError, naming the
-// file, when it cannot be used.
-ChosenSpectrum WholeImageChoice(const std::string& path);
 
 // The profile of one chosen image, and what ReadSpectrum would leave in the image variables.
 struct ChosenProfile {
