@@ -1,6 +1,7 @@
 #include "LineFit.h"
 
 #include "GaussianFit.h"
+#include "ProfileNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,25 +42,10 @@ std::vector<double> smoothedProfile(std::span<const std::int32_t> profile) {
     return smoothed;
 }
 
-// The noise of one column, from the median of the second differences, which the smooth lines
-// hardly touch: white noise of σ gives second differences of σ·√6.
-double noiseCounts(std::span<const std::int32_t> profile) {
-    std::vector<double> curvature;
-    curvature.reserve(profile.size());
-    for (std::size_t i = 1; i + 1 < profile.size(); ++i) {
-        curvature.push_back(std::abs(static_cast<double>(profile[i - 1]) - 2.0 * profile[i] +
-                                     static_cast<double>(profile[i + 1])));
-    }
-    auto middle = curvature.begin() + static_cast<std::ptrdiff_t>(curvature.size() / 2);
-    std::nth_element(curvature.begin(), middle, curvature.end());
-    constexpr double kMadToSigma = 1.4826;
-    return *middle * kMadToSigma / std::sqrt(6.0);
-}
-
 class LineSearch {
   public:
     explicit LineSearch(std::span<const std::int32_t> profile)
-        : smoothed_(smoothedProfile(profile)), noise_(noiseCounts(profile)),
+        : smoothed_(smoothedProfile(profile)), noise_(columnNoiseCounts(profile)),
           count_(static_cast<int>(profile.size())) {}
 
     double noise() const { return noise_; }

@@ -1,5 +1,6 @@
 #include "LineIdentification.h"
 
+#include "ProfileNoise.h"
 #include "SolarConstants.h"
 
 #include <algorithm>
@@ -80,25 +81,11 @@ std::vector<double> smoothed(std::span<const std::int32_t> profile) {
     return result;
 }
 
-double median(std::vector<double> values) {
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-// The noise of one column after smoothing, from the median of the raw second differences,
-// which the lines hardly touch.
+// The noise of one column after smoothing: the smoothing's weights take it down by
+// sqrt(1 + 16 + 36 + 16 + 1) / 16 = sqrt(70) / 16.
 double smoothedNoise(std::span<const std::int32_t> profile) {
-    std::vector<double> secondDifferences;
-    for (std::size_t column = 1; column + 1 < profile.size(); ++column) {
-        secondDifferences.push_back(std::abs(static_cast<double>(profile[column - 1]) -
-                                             2.0 * profile[column] + profile[column + 1]));
-    }
-    constexpr double kMadToSigma = 1.4826;
-    constexpr double kSecondDifferenceGain = 2.449; // sqrt(1 + 4 + 1)
-    constexpr double kSmoothingGain = 0.523;        // sqrt(70) / 16
-    return kMadToSigma * median(std::move(secondDifferences)) / kSecondDifferenceGain *
-           kSmoothingGain;
+    constexpr double kSmoothingGain = 0.523;
+    return columnNoiseCounts(profile) * kSmoothingGain;
 }
 
 double continuumLevel(const std::vector<double>& profile) {
