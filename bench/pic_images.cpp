@@ -56,10 +56,7 @@ void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint
     std::uint32_t state = seed | 1u;
     writePicImage(fileName, width, height, [&state, width](std::uint16_t* row) {
         for (std::size_t column = 0; column < width; ++column) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            row[column] = static_cast<std::uint16_t>(state >> 8);
+            row[column] = static_cast<std::uint16_t>(nextXorshift(state) >> 8);
         }
     });
 }

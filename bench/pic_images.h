@@ -15,6 +15,15 @@ void writeBenchImage(const std::string& fileName, std::uint16_t width, std::uint
 constexpr std::uint16_t kLargestWidth = 765;
 constexpr std::uint16_t kLargestHeight = 65535;
 
+// One step of the xorshift generator the bench images draw their noise from; `state` must not
+// be 0.
+inline std::uint32_t nextXorshift(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
 // The same layout with rows that `fillRow` makes, one call per row, first row first: it gets
 // `width` pixels to fill. Written and dropped from the page cache like writeBenchImage.
 void writePicImage(const std::string& fileName, std::uint16_t width, std::uint16_t height,

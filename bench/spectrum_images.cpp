@@ -22,10 +22,7 @@ void writeSpectrumBenchImage(const std::string& fileName, std::uint16_t width, s
     std::uint32_t state = seed | 1u;
     writePicImage(fileName, width, height, [&](std::uint16_t* row) {
         for (std::size_t column = 0; column < width; ++column) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const double uniform = static_cast<double>(state) / 4294967296.0 - 0.5;
+            const double uniform = static_cast<double>(nextXorshift(state)) / 4294967296.0 - 0.5;
             const double counts = model[column] + noiseSize[column] * uniform;
             row[column] = static_cast<std::uint16_t>(std::clamp(std::lround(counts), 0L, 65535L));
         }

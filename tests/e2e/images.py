@@ -34,6 +34,12 @@ class RgbImage:
     def is_all(self, color):
         return self.data == bytes(color) * (self.width * self.height)
 
+    def count_of(self, color):
+        """Pixels that are exactly `color`."""
+        wanted = bytes(color)
+        d = self.data
+        return sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == wanted)
+
     def count_darker_than(self, limit):
         """Pixels whose red + green + blue is below `limit`."""
         d = self.data

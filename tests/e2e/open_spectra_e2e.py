@@ -26,17 +26,11 @@ def spectrum(line_column):
     return pixel
 
 
-def count_pixels(image, color):
-    wanted = bytes(color)
-    return sum(1 for y in range(image.height) for x in range(image.width)
-               if image.pixel(x, y) == tuple(wanted))
-
-
 def expect_plotted(session, app):
     session.key("ctrl+r")
     app.wait_for_caption(CALIBRATION_TITLE)
     assert not app.other_windows(), "Start opened a message box"
-    poll(lambda: count_pixels(app.drawing_area(), FIRST_CURVE) > WIDTH // 2 or "no first curve",
+    poll(lambda: app.drawing_area().count_of(FIRST_CURVE) > WIDTH // 2 or "no first curve",
          "the first profile drawn across its columns")
 
 
