@@ -2,12 +2,13 @@
 
 #include "ImageError.h"
 
+#include "platform/PngChunks.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QRgba64>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -94,42 +95,16 @@ bool readAt(int descriptor, unsigned char* to, std::size_t count, off_t offset) 
     return true;
 }
 
-// Whether a PNG file declares a chunk longer than the bytes it has left. libpng allocates and
-// clears the room a chunk declares before it reads it, with no bound of its own, so a few
-// hundred bytes declaring a text of 1 GB would take 1 GB; a real chunk of that size needs a
-// file of that size.
-bool pngChunkPassesTheEnd(int descriptor) {
-    constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                         '\r', '\n', 0x1A, '\n'};
-    std::array<unsigned char, 8> bytes{};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !readAt(descriptor, bytes.data(), bytes.size(), 0) ||
-        bytes != kSignature) {
-        return false;
-    }
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
-    std::uint64_t offset = kSignature.size();
-    // Length, type, data, checksum.
-    while (offset + 8 <= fileSize &&
-           readAt(descriptor, bytes.data(), 8, static_cast<off_t>(offset))) {
-        const std::uint64_t length =
-            (std::uint64_t{bytes[0]} << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        if (offset + 12 + length > fileSize) {
-            return true;
-        }
-        if (std::memcmp(bytes.data() + 4, "IEND", 4) == 0) {
-            return false;
-        }
-        offset += 12 + length;
-    }
-    return false;
-}
-
 } // namespace
 
 RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     const int descriptor = openPictureFile(path);
-    if (pngChunkPassesTheEnd(descriptor)) {
+    struct stat status {};
+    const auto readEight = [descriptor](std::uint64_t offset, unsigned char* to) {
+        return readAt(descriptor, to, 8, static_cast<off_t>(offset));
+    };
+    if (::fstat(descriptor, &status) == 0 &&
+        platform::pngChunkPassesTheEnd(static_cast<std::uint64_t>(status.st_size), readEight)) {
         ::close(descriptor);
         throw ImageError("Das Bild " + quotedName(path) +
                          " ist besch\u00E4digt oder l\u00E4sst sich nicht lesen (ein Abschnitt "
