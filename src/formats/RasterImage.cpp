@@ -3,6 +3,7 @@
 #include "ImageError.h"
 
 #include "platform/PngChunks.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,18 +64,16 @@ bool fitsInMemory(QSize size, QImage::Format decoded, QImage::Format taken) {
 }
 
 // Opened by the name's own bytes, which a QString could not carry when they are not valid
-// UTF-8; without O_NONBLOCK a named pipe put in place of the file would block the open.
+// UTF-8, and without waiting on a named pipe put in place of the file.
 int openPictureFile(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = platform::openWithoutWaiting(path);
     if (descriptor < 0) {
         throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!platform::isRegularFile(descriptor)) {
         ::close(descriptor);
         throw ImageError("Die Datei " + quotedName(path) + " wurde nicht gefunden.");
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
 }
 
