@@ -2,17 +2,18 @@
 
 #include "ImageError.h"
 
+#include "platform/PngChunks.h"
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QRgba64>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,18 +64,16 @@ bool fitsInMemory(QSize size, QImage::Format decoded, QImage::Format taken) {
 }
 
 // Opened by the name's own bytes, which a QString could not carry when they are not valid
-// UTF-8; without O_NONBLOCK a named pipe put in place of the file would block the open.
+// UTF-8, and without waiting on a named pipe put in place of the file.
 int openPictureFile(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = platform::openWithoutWaiting(path);
     if (descriptor < 0) {
         throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!platform::isRegularFile(descriptor)) {
         ::close(descriptor);
         throw ImageError("Die Datei " + quotedName(path) + " wurde nicht gefunden.");
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
 }
 
@@ -94,42 +93,16 @@ bool readAt(int descriptor, unsigned char* to, std::size_t count, off_t offset) 
     return true;
 }
 
-// Whether a PNG file declares a chunk longer than the bytes it has left. libpng allocates and
-// clears the room a chunk declares before it reads it, with no bound of its own, so a few
-// hundred bytes declaring a text of 1 GB would take 1 GB; a real chunk of that size needs a
-// file of that size.
-bool pngChunkPassesTheEnd(int descriptor) {
-    constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                         '\r', '\n', 0x1A, '\n'};
-    std::array<unsigned char, 8> bytes{};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !readAt(descriptor, bytes.data(), bytes.size(), 0) ||
-        bytes != kSignature) {
-        return false;
-    }
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
-    std::uint64_t offset = kSignature.size();
-    // Length, type, data, checksum.
-    while (offset + 8 <= fileSize &&
-           readAt(descriptor, bytes.data(), 8, static_cast<off_t>(offset))) {
-        const std::uint64_t length =
-            (std::uint64_t{bytes[0]} << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        if (offset + 12 + length > fileSize) {
-            return true;
-        }
-        if (std::memcmp(bytes.data() + 4, "IEND", 4) == 0) {
-            return false;
-        }
-        offset += 12 + length;
-    }
-    return false;
-}
-
 } // namespace
 
 RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     const int descriptor = openPictureFile(path);
-    if (pngChunkPassesTheEnd(descriptor)) {
+    struct stat status {};
+    const auto readEight = [descriptor](std::uint64_t offset, unsigned char* to) {
+        return readAt(descriptor, to, 8, static_cast<off_t>(offset));
+    };
+    if (::fstat(descriptor, &status) == 0 &&
+        platform::pngChunkPassesTheEnd(static_cast<std::uint64_t>(status.st_size), readEight)) {
         ::close(descriptor);
         throw ImageError("Das Bild " + quotedName(path) +
                          " ist besch\u00E4digt oder l\u00E4sst sich nicht lesen (ein Abschnitt "

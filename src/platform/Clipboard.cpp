@@ -3,6 +3,7 @@
 #include "Bitmap.h"
 #include "Errors.h"
 #include "PictureMemory.h"
+#include "PngChunks.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -35,35 +37,6 @@ bool offersAnyPicture(const QMimeData& data) {
                          " \u00D7 " + std::to_string(size.height()) + " Pixeln zu gro\u00DF.");
 }
 
-// Whether PNG bytes declare a chunk longer than the bytes left. libpng allocates and clears
-// the room a chunk declares before it reads it, with no bound of its own: a few hundred bytes
-// declaring a text of 1 GB would take 1 GB.
-bool pngChunkPassesTheEnd(const QByteArray& bytes) {
-    static const QByteArray kSignature("\x89PNG\r\n\x1A\n", 8);
-    if (!bytes.startsWith(kSignature)) {
-        return false;
-    }
-    const auto byteAt = [&](qint64 offset) {
-        return std::uint64_t{static_cast<unsigned char>(bytes[offset])};
-    };
-    const auto size = static_cast<std::uint64_t>(bytes.size());
-    std::uint64_t offset = kSignature.size();
-    // Length, type, data, checksum.
-    while (offset + 8 <= size) {
-        const auto at = static_cast<qint64>(offset);
-        const std::uint64_t length =
-            (byteAt(at) << 24) | (byteAt(at + 1) << 16) | (byteAt(at + 2) << 8) | byteAt(at + 3);
-        if (offset + 12 + length > size) {
-            return true;
-        }
-        if (bytes.mid(at + 4, 4) == "IEND") {
-            return false;
-        }
-        offset += 12 + length;
-    }
-    return false;
-}
-
 // Decodes the first picture file the clipboard offers that a reader knows, after its header
 // has shown that it fits in memory; a null picture when none decodes.
 QImage decodedPictureFile(const QMimeData& data) {
@@ -73,7 +46,11 @@ QImage decodedPictureFile(const QMimeData& data) {
             continue;
         }
         QByteArray bytes = data.data(format);
-        if (pngChunkPassesTheEnd(bytes)) {
+        const auto readEight = [&bytes](std::uint64_t offset, unsigned char* to) {
+            std::memcpy(to, bytes.constData() + offset, 8);
+            return true;
+        };
+        if (pngChunkPassesTheEnd(static_cast<std::uint64_t>(bytes.size()), readEight)) {
             continue;
         }
         QBuffer buffer(&bytes);

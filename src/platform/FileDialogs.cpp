@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "Errors.h"
+#include "WorkingFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,30 +9,16 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace platform {
 
 namespace {
-
-std::string workingFolder() {
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return ".";
-        }
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(folder.find('\0'));
-    return folder;
-}
 
 // The dialog starts in the folder of the proposed name, or in the working folder.
 std::string startFolder(const std::string& proposedName) {
     const auto separator = proposedName.find_last_of('/');
     if (separator == std::string::npos) {
-        return workingFolder();
+        const std::string folder = workingFolder();
+        return folder.empty() ? "." : folder;
     }
     return separator == 0 ? "/" : proposedName.substr(0, separator);
 }

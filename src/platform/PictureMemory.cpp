@@ -1,7 +1,5 @@
 #include "PictureMemory.h"
 
-#include <algorithm>
-
 namespace platform {
 
 bool pictureFitsInMemory(QSize size, QImage::Format decodedFormat, qint64 keptPixels) {
@@ -17,13 +15,11 @@ bool pictureFitsInMemory(QSize size, QImage::Format decodedFormat, qint64 keptPi
     // The decoded picture and the 32-bit bitmap made from the kept part live at the same time,
     // unless the whole picture is kept and already has the bitmap's format.
     const bool convertedInPlace = decodedFormat == QImage::Format_RGB32 && keptPixels >= pixels;
-    const qint64 keptBytesPerPixel = convertedInPlace ? 0 : kBitmapBytesPerPixel;
     if (pixels > kMaxPictureBytes / decodedBytesPerPixel) {
         return false;
     }
-    return keptPixels <= (kMaxPictureBytes - pixels * decodedBytesPerPixel) /
-                             std::max<qint64>(keptBytesPerPixel, 1) ||
-           keptBytesPerPixel == 0;
+    return convertedInPlace ||
+           keptPixels <= (kMaxPictureBytes - pixels * decodedBytesPerPixel) / kBitmapBytesPerPixel;
 }
 
 bool pictureFitsInMemory(QSize size, QImage::Format decodedFormat) {

@@ -13,9 +13,17 @@ bool isRegularFile(int descriptor) {
     return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int openRegularFile(const std::string& fileName) {
+int openWithoutWaiting(const std::string& fileName) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
     const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor >= 0) {
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    }
+    return descriptor;
+}
+
+int openRegularFile(const std::string& fileName) {
+    const int descriptor = openWithoutWaiting(fileName);
     if (descriptor < 0) {
         return -1;
     }
@@ -24,7 +32,6 @@ int openRegularFile(const std::string& fileName) {
         throw InOutError("Die Datei " + quoted(fileName) +
                          " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
 }
 

@@ -4,6 +4,11 @@
 
 namespace platform {
 
+// Opens a file read-only and close-on-exec without waiting on a named pipe for a writer (or on
+// a device); reads on the descriptor then wait as usual. Returns the descriptor, which the
+// caller closes, or -1 with errno set.
+int openWithoutWaiting(const std::string& fileName);
+
 // Opens a file for reading without waiting on a named pipe or a device, and keeps it only when
 // it is a regular file (or a link to one). Returns the descriptor, which the caller closes, or
 // -1 with errno set when the file cannot be opened at all. Raises InOutError naming the file

@@ -1,6 +1,7 @@
 #include "SafeSave.h"
 
 #include "Errors.h"
+#include "WorkingFolder.h"
 
 #include <QFile>
 
@@ -34,14 +35,10 @@ std::string absolutePath(const std::string& path) {
     if (!path.empty() && path.front() == '/') {
         return path;
     }
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return path;
-        }
-        folder.resize(folder.size() * 2);
+    const std::string folder = workingFolder();
+    if (folder.empty()) {
+        return path;
     }
-    folder.resize(folder.find('\0'));
     return path == "." ? folder : folder + "/" + path;
 }
 
