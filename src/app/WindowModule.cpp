@@ -13,7 +13,7 @@ std::string WindowModulePath(const std::string& executablePath) {
     if (std::filesystem::exists(beside, error)) {
         return beside.string();
     }
-    return (folder.parent_path() / "lib" / "spektrum" / kWindowModuleFile).string();
+    return (folder.parent_path() / SPEKTRUM_MODULE_DIR / kWindowModuleFile).string();
 }
 
 int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
