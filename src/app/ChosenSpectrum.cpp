@@ -21,9 +21,8 @@ SpectrumProfile ReadChosenSpectrum(const ChosenSpectrum& chosen, formats::ImageO
             formats::CheckedSettings(*image, chosen.settings, MaxColumns);
         const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
         SpectrumProfile read = ProfileOfMeans(
-            sums,
-            static_cast<std::uint16_t>(std::min<std::uint64_t>(
-                settings.rowCount, std::numeric_limits<std::uint16_t>::max())));
+            sums, static_cast<std::uint16_t>(std::min<std::uint64_t>(
+                      settings.rowCount, std::numeric_limits<std::uint16_t>::max())));
         read.notes = formats::NotesForUser(*image);
         return read;
     });

@@ -21,10 +21,10 @@ inline constexpr int kOtherFailureExitCode = 1;
 // Reads randlin1.pic (east limb) and randlin2.pic (west limb) from the current folder when
 // `spectra` is empty, from the folder it names, or the two files it names (east first; more
 // is bad input; those are opened by `open`, the fixed names are read as Start reads them),
-// evaluates them and writes the log's CSV table to `out`: header, one record per Fe line measured, "mean" and "sidereal". Notes on
-// `err` say when a spectrum is mirrored and why an Fe line was left out. On failure `out` gets
-// nothing and `err` one German line.
-// Returns 0, kBadInputExitCode or kOtherFailureExitCode.
+// evaluates them and writes the log's CSV table to `out`: header, one record per Fe line measured,
+// "mean" and "sidereal". Notes on `err` say when a spectrum is mirrored and why an Fe line was left
+// out. On failure `out` gets nothing and `err` one German line. Returns 0, kBadInputExitCode or
+// kOtherFailureExitCode.
 int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
                              std::ostream& err, formats::ImageOpener open);
 

@@ -25,8 +25,7 @@ int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
                   << ::dlerror() << ").\n";
         return 1;
     }
-    const auto entry =
-        reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry));
+    const auto entry = reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry));
     if (entry == nullptr) {
         std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster \u201E" << path
                   << "\u201C passt nicht zu diesem Programm.\n";

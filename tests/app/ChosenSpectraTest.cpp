@@ -5,8 +5,8 @@
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
-#include "kernel/DrawingState.h"
 #include "formats/OpenImage.h"
+#include "kernel/DrawingState.h"
 #include "platform/Errors.h"
 #include "platform/NoticeDisplay.h"
 
