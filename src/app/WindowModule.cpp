@@ -18,8 +18,10 @@ std::string WindowModulePath(const std::string& executablePath) {
 
 int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     const std::string path = WindowModulePath(executablePath);
-    // Never closed: Qt's objects and end steps live until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never closed: Qt's objects and end steps live until the process ends. Bound as each
+    // library asks, as at the start of a program linked with them: RTLD_NOW would bind every
+    // call of every library loaded with it at once (5000 relocations more, a few ms).
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster l\u00E4sst sich nicht laden ("
                   << ::dlerror() << ").\n";
