@@ -1,10 +1,27 @@
 #include "WindowModule.h"
 
+#include "CommandLine.h"
+#include "CommandLineEvaluation.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+
+bool NeedsWindowModule(const CommandLine& commandLine) {
+    switch (commandLine.request) {
+    case CommandLine::Request::RunWindow:
+        return true;
+    case CommandLine::Request::Evaluate:
+        return NeedsEveryImageReader(commandLine.spectra);
+    case CommandLine::Request::ShowHelp:
+    case CommandLine::Request::ShowVersion:
+    case CommandLine::Request::Fault:
+        break;
+    }
+    return false;
+}
 
 std::string WindowModulePath(const std::string& executablePath) {
     const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct CommandLine;
+
 // The window and the readers that need Qt or CFITSIO live in a module of their own, which the
 // executable loads only for a call that needs them; --help, --version, a faulty call and the
 // evaluation of PIC files run without Qt.
@@ -13,6 +15,10 @@ inline constexpr const char* kWindowModuleFile = "spektrum-fenster.so";
 // The module's one entry, which does what RunProgram does.
 inline constexpr const char* kWindowModuleEntry = "SpektrumFensterMain";
 using WindowModuleEntry = int (*)(int argc, char** argv, const char* executablePath);
+
+// Whether the call needs the module: the window, or the evaluation of a file of another format
+// than PIC.
+bool NeedsWindowModule(const CommandLine& commandLine);
 
 // Where the executable at `executablePath` finds its module: beside it when the module is
 // there, otherwise in the installed module folder beside the executable's folder. Never a
