@@ -2,11 +2,13 @@
 
 #include "CommandLine.h"
 #include "CommandLineEvaluation.h"
+#include "WindowModuleFile.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 bool NeedsWindowModule(const CommandLine& commandLine) {
@@ -24,7 +26,13 @@ bool NeedsWindowModule(const CommandLine& commandLine) {
 }
 
 std::string WindowModulePath(const std::string& executablePath) {
-    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    const std::filesystem::path executable(executablePath);
+    // Without its own place (no /proc, where the path comes from) a folder would be taken
+    // from the working folder.
+    if (!executable.is_absolute()) {
+        return {};
+    }
+    const std::filesystem::path folder = executable.parent_path();
     const std::filesystem::path beside = folder / kWindowModuleFile;
     std::error_code error;
     if (std::filesystem::exists(beside, error)) {
@@ -35,6 +43,15 @@ std::string WindowModulePath(const std::string& executablePath) {
 
 int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     const std::string path = WindowModulePath(executablePath);
+    if (path.empty()) {
+        std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster ist nicht zu finden: der Ort "
+                     "dieses Programms ist unbekannt.\n";
+        return 1;
+    }
+    if (const std::optional<std::string> unusable = UnusableModuleFile(path)) {
+        std::cerr << "spektrum: " << *unusable << '\n';
+        return 1;
+    }
     // Never closed: Qt's objects and end steps live until the process ends. Bound as each
     // library asks, as at the start of a program linked with them: RTLD_NOW would bind every
     // call of every library loaded with it at once (5000 relocations more, a few ms).

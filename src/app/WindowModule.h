@@ -22,7 +22,8 @@ bool NeedsWindowModule(const CommandLine& commandLine);
 
 // Where the executable at `executablePath` finds its module: beside it when the module is
 // there, otherwise in the installed module folder beside the executable's folder. Never a
-// folder that the working folder or the environment chooses.
+// folder that the working folder or the environment chooses: for a path that is not absolute
+// it is empty.
 std::string WindowModulePath(const std::string& executablePath);
 
 // Loads the module and runs the program in it; returns its exit code. A module that cannot be
