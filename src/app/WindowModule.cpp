@@ -2,10 +2,12 @@
 
 #include "CommandLine.h"
 #include "CommandLineEvaluation.h"
+#include "Version.h"
 #include "WindowModuleFile.h"
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -62,9 +64,14 @@ int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
         return 1;
     }
     const auto entry = reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry));
-    if (entry == nullptr) {
+    const auto* version = static_cast<const char*>(::dlsym(module, kWindowModuleVersion));
+    if (entry == nullptr || version == nullptr || std::strcmp(version, SPEKTRUM_VERSION) != 0) {
         std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster \u201E" << path
-                  << "\u201C passt nicht zu diesem Programm.\n";
+                  << "\u201C passt nicht zu diesem Programm";
+        if (version != nullptr) {
+            std::cerr << " (Version " << version << " statt " << SPEKTRUM_VERSION << ")";
+        }
+        std::cerr << ".\n";
         return 1;
     }
     return entry(argc, argv, executablePath.c_str());

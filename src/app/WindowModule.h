@@ -15,6 +15,8 @@ inline constexpr const char* kWindowModuleFile = "spektrum-fenster.so";
 // The module's one entry, which does what RunProgram does.
 inline constexpr const char* kWindowModuleEntry = "SpektrumFensterMain";
 using WindowModuleEntry = int (*)(int argc, char** argv, const char* executablePath);
+// The version the module was built as, a C string: an executable runs no other version's window.
+inline constexpr const char* kWindowModuleVersion = "SpektrumFensterVersion";
 
 // Whether the call needs the module: the window, or the evaluation of a file of another format
 // than PIC.
@@ -27,5 +29,6 @@ bool NeedsWindowModule(const CommandLine& commandLine);
 std::string WindowModulePath(const std::string& executablePath);
 
 // Loads the module and runs the program in it; returns its exit code. A module that cannot be
-// loaded, or lacks its entry, is told in one German line on standard error, with exit code 1.
+// loaded, lacks its entry or is of another version is told in one German line on standard
+// error, with exit code 1.
 int RunWindowModule(int argc, char** argv, const std::string& executablePath);

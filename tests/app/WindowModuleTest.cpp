@@ -56,4 +56,17 @@ TEST(WindowModulePath, NeverFromTheWorkingFolder) {
     }
 }
 
+TEST(RunWindowModule, RunsNoOtherVersionsWindow) {
+    const ScratchFolder folder;
+    std::filesystem::copy_file(SPEKTRUM_PLANTED_MODULE, folder.path() / "spektrum-fenster.so");
+    std::string name = "spektrum";
+    char* argv[] = {name.data(), nullptr};
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWindowModule(1, argv, folder.file("spektrum")), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("passt nicht zu diesem Programm (Version 0.9.0 statt"), std::string::npos)
+        << err;
+}
+
 } // namespace
