@@ -2,11 +2,15 @@
 
 #include "CommandLine.h"
 #include "CommandLineEvaluation.h"
+#include "Version.h"
+#include "WindowModuleFile.h"
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 bool NeedsWindowModule(const CommandLine& commandLine) {
@@ -24,7 +28,13 @@ bool NeedsWindowModule(const CommandLine& commandLine) {
 }
 
 std::string WindowModulePath(const std::string& executablePath) {
-    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    const std::filesystem::path executable(executablePath);
+    // Without its own place (no /proc, where the path comes from) a folder would be taken
+    // from the working folder.
+    if (!executable.is_absolute()) {
+        return {};
+    }
+    const std::filesystem::path folder = executable.parent_path();
     const std::filesystem::path beside = folder / kWindowModuleFile;
     std::error_code error;
     if (std::filesystem::exists(beside, error)) {
@@ -35,6 +45,15 @@ std::string WindowModulePath(const std::string& executablePath) {
 
 int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     const std::string path = WindowModulePath(executablePath);
+    if (path.empty()) {
+        std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster ist nicht zu finden: der Ort "
+                     "dieses Programms ist unbekannt.\n";
+        return 1;
+    }
+    if (const std::optional<std::string> unusable = UnusableModuleFile(path)) {
+        std::cerr << "spektrum: " << *unusable << '\n';
+        return 1;
+    }
     // Never closed: Qt's objects and end steps live until the process ends. Bound as each
     // library asks, as at the start of a program linked with them: RTLD_NOW would bind every
     // call of every library loaded with it at once (5000 relocations more, a few ms).
@@ -45,9 +64,14 @@ int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
         return 1;
     }
     const auto entry = reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry));
-    if (entry == nullptr) {
+    const auto* version = static_cast<const char*>(::dlsym(module, kWindowModuleVersion));
+    if (entry == nullptr || version == nullptr || std::strcmp(version, SPEKTRUM_VERSION) != 0) {
         std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster \u201E" << path
-                  << "\u201C passt nicht zu diesem Programm.\n";
+                  << "\u201C passt nicht zu diesem Programm";
+        if (version != nullptr) {
+            std::cerr << " (Version " << version << " statt " << SPEKTRUM_VERSION << ")";
+        }
+        std::cerr << ".\n";
         return 1;
     }
     return entry(argc, argv, executablePath.c_str());

@@ -15,6 +15,8 @@ inline constexpr const char* kWindowModuleFile = "spektrum-fenster.so";
 // The module's one entry, which does what RunProgram does.
 inline constexpr const char* kWindowModuleEntry = "SpektrumFensterMain";
 using WindowModuleEntry = int (*)(int argc, char** argv, const char* executablePath);
+// The version the module was built as, a C string: an executable runs no other version's window.
+inline constexpr const char* kWindowModuleVersion = "SpektrumFensterVersion";
 
 // Whether the call needs the module: the window, or the evaluation of a file of another format
 // than PIC.
@@ -22,9 +24,11 @@ bool NeedsWindowModule(const CommandLine& commandLine);
 
 // Where the executable at `executablePath` finds its module: beside it when the module is
 // there, otherwise in the installed module folder beside the executable's folder. Never a
-// folder that the working folder or the environment chooses.
+// folder that the working folder or the environment chooses: for a path that is not absolute
+// it is empty.
 std::string WindowModulePath(const std::string& executablePath);
 
 // Loads the module and runs the program in it; returns its exit code. A module that cannot be
-// loaded, or lacks its entry, is told in one German line on standard error, with exit code 1.
+// loaded, lacks its entry or is of another version is told in one German line on standard
+// error, with exit code 1.
 int RunWindowModule(int argc, char** argv, const std::string& executablePath);

@@ -1,4 +1,5 @@
 #include "ProgramStart.h"
+#include "Version.h"
 #include "WindowModule.h"
 
 // The name the executable looks up; it must stay kWindowModuleEntry.
@@ -6,3 +7,7 @@ extern "C" __attribute__((visibility("default"))) int
 SpektrumFensterMain(int argc, char** argv, const char* executablePath) {
     return RunProgram(argc, argv, executablePath);
 }
+
+// The name the executable checks; it must stay kWindowModuleVersion.
+extern "C" __attribute__((visibility("default"))) const char SpektrumFensterVersion[] =
+    SPEKTRUM_VERSION;

@@ -22,7 +22,10 @@ unsigned partsOf(std::uint64_t job) {
 } // namespace
 
 WorkerThreads& WorkerThreads::shared() {
-    static WorkerThreads threads;
+    // Never destroyed: the threads sleep until the process ends them. Waking and joining each
+    // at exit, their stacks unmapped one by one, cost a short process (spektrum --auswerten)
+    // about a millisecond of its dozen.
+    static WorkerThreads& threads = *new WorkerThreads;
     return threads;
 }
 

@@ -251,6 +251,56 @@ TEST_F(WithoutWindowModule, SaysInOneLineThatTheWindowCannotStart) {
     }
 }
 
+// A module beside the executable that the loader must not be given: it would wait for ever
+// on a pipe and end with SIGBUS on a file cut short.
+struct BrokenModule {
+    const char* name;
+    void (*make)(const std::filesystem::path& module);
+    const char* errPart;
+};
+
+void PrintTo(const BrokenModule& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class WithBrokenWindowModule : public WithoutWindowModule,
+                               public testing::WithParamInterface<BrokenModule> {};
+
+TEST_P(WithBrokenWindowModule, SaysInOneLineThatTheWindowCannotStart) {
+    GetParam().make(executable().parent_path() / "spektrum-fenster.so");
+
+    const ProcessResult result = runSpektrum({}, sampleFolder(), executable());
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("spektrum: Der Programmteil f\u00FCr das Fenster"))
+        << result.err;
+    EXPECT_NE(result.err.find(GetParam().errPart), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WithBrokenWindowModule,
+    testing::Values(
+        BrokenModule{"NamedPipe",
+                     [](const std::filesystem::path& module) {
+                         ASSERT_EQ(::mkfifo(module.c_str(), 0600), 0);
+                     },
+                     "keine gew\u00F6hnliche Datei"},
+        BrokenModule{"LinkToADevice",
+                     [](const std::filesystem::path& module) {
+                         std::filesystem::create_symlink("/dev/zero", module);
+                     },
+                     "keine gew\u00F6hnliche Datei"},
+        BrokenModule{"CutShort",
+                     [](const std::filesystem::path& module) {
+                         const std::string whole = readFile(
+                             (spektrumExecutable().parent_path() / "spektrum-fenster.so").string());
+                         writeFile(module.string(), whole.substr(0, whole.size() / 3));
+                     },
+                     "unvollst\u00E4ndig"}),
+    [](const testing::TestParamInfo<BrokenModule>& info) { return info.param.name; });
+
 struct FailingCall {
     const char* name;
     // Files written into the working folder before the call; "sample" for the sample data.

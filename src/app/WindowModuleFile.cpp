@@ -1,0 +1,80 @@
+#include "WindowModuleFile.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class OpenFile {
+  public:
+    explicit OpenFile(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    bool readAt(std::uint64_t offset, void* bytes, std::size_t count) const {
+        return ::pread(descriptor_, bytes, count, static_cast<off_t>(offset)) ==
+               static_cast<ssize_t>(count);
+    }
+
+  private:
+    int descriptor_;
+};
+
+// Whether every segment the loader maps lies inside the file's `size` bytes.
+bool segmentsInside(const OpenFile& file, std::uint64_t size) {
+    Elf64_Ehdr header;
+    if (!file.readAt(0, &header, sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        return true;
+    }
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    const std::uint64_t tableBytes = segments.size() * sizeof(Elf64_Phdr);
+    if (header.e_phoff > size || tableBytes > size - header.e_phoff ||
+        !file.readAt(header.e_phoff, segments.data(), tableBytes)) {
+        return false;
+    }
+    for (const Elf64_Phdr& segment : segments) {
+        if (segment.p_type == PT_LOAD &&
+            (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string quoted(const std::string& path) {
+    return "\u201E" + path + "\u201C";
+}
+
+} // namespace
+
+std::optional<std::string> UnusableModuleFile(const std::string& path) {
+    // Not waiting for a writer: a pipe opened this way is seen for what it is at once.
+    const OpenFile file(path);
+    if (file.descriptor() < 0) {
+        return std::nullopt; // the loader's own open fails the same way and says why
+    }
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return "Der Programmteil f\u00FCr das Fenster " + quoted(path) +
+               " ist keine gew\u00F6hnliche Datei.";
+    }
+    if (!segmentsInside(file, static_cast<std::uint64_t>(status.st_size))) {
+        return "Der Programmteil f\u00FCr das Fenster " + quoted(path) + " ist unvollst\u00E4ndig.";
+    }
+    return std::nullopt;
+}
