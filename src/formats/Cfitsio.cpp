@@ -28,15 +28,16 @@ LoadedCfitsio load() {
         return loaded;
     }
     Cfitsio functions;
-    bool complete = true;
 #define SPEKTRUM_CFITSIO_RESOLVE(name)                                                             \
     functions.name = reinterpret_cast<decltype(functions.name)>(                                   \
         dlsym(library, SPEKTRUM_STRINGIFY_EXPANDED(name)));                                        \
-    complete = complete && functions.name != nullptr;
+    if (functions.name == nullptr && loaded.failure.empty()) {                                     \
+        loaded.failure =                                                                           \
+            SPEKTRUM_CFITSIO_SONAME ": die Funktion " SPEKTRUM_STRINGIFY_EXPANDED(name) " fehlt";  \
+    }
     SPEKTRUM_CFITSIO_FUNCTIONS(SPEKTRUM_CFITSIO_RESOLVE)
 #undef SPEKTRUM_CFITSIO_RESOLVE
-    if (!complete) {
-        loaded.failure = SPEKTRUM_CFITSIO_SONAME " lacks a function the reader needs";
+    if (!loaded.failure.empty()) {
         return loaded;
     }
     loaded.functions = functions;
@@ -49,7 +50,7 @@ const Cfitsio& cfitsio() {
     static const LoadedCfitsio loaded = load();
     if (!loaded.functions) {
         throw ImageError("FITS-Dateien k\u00F6nnen nicht gelesen werden: die Bibliothek CFITSIO "
-                         "fehlt (" +
+                         "l\u00E4sst sich nicht laden (" +
                          loaded.failure + ").");
     }
     return *loaded.functions;

@@ -18,7 +18,7 @@ TEST(CfitsioMissingTest, EveryCallRaisesTheSameGermanMessage) {
         } catch (const formats::ImageError& error) {
             const std::string text = error.what();
             EXPECT_NE(text.find("FITS-Dateien k\u00F6nnen nicht gelesen werden: die Bibliothek "
-                                "CFITSIO fehlt"),
+                                "CFITSIO l\u00E4sst sich nicht laden"),
                       std::string::npos)
                 << text;
             EXPECT_NE(text.find("libcfitsio-missing.so.0"), std::string::npos) << text;
