@@ -21,7 +21,8 @@ struct LoadedCfitsio {
 
 LoadedCfitsio load() {
     LoadedCfitsio loaded;
-    // Kept for the whole run: handles of open files point into it.
+    // Kept for the whole run: handles of open files point into it. Bound at once, so that a
+    // library that does not fit is refused here, not at its first call.
     void* library = dlopen(SPEKTRUM_CFITSIO_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         loaded.failure = dlerror();
