@@ -1,8 +1,7 @@
 #include "FitsImage.h"
 
+#include "Cfitsio.h"
 #include "ImageError.h"
-
-#include <fitsio.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +23,7 @@ constexpr std::size_t kRangeBlockValues = std::size_t{1} << 16;
 
 std::string cfitsioText(int status) {
     std::array<char, FLEN_STATUS> text{};
-    fits_get_errstatus(status, text.data());
+    cfitsio().fits_get_errstatus(status, text.data());
     return text.data();
 }
 
@@ -76,7 +75,7 @@ struct FitsImage::Handle {
     ~Handle() {
         int status = 0;
         if (file != nullptr) {
-            fits_close_file(file, &status);
+            cfitsio().fits_close_file(file, &status);
         }
     }
 };
@@ -115,7 +114,7 @@ FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
     int status = 0;
     // The disk-file form takes the name as it is: CFITSIO's extended file names (filters,
     // pipes, URLs) could otherwise be steered by the name of a file.
-    if (fits_open_diskfile(&handle->file, path.c_str(), READONLY, &status) != 0) {
+    if (cfitsio().fits_open_diskfile(&handle->file, path.c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist keine FITS-Datei, die das Programm lesen kann (CFITSIO: " +
@@ -136,12 +135,12 @@ FitsImage::~FitsImage() {
 void FitsImage::findImage(Handle& handle) {
     int status = 0;
     int hduCount = 0;
-    if (fits_get_num_hdus(handle.file, &hduCount, &status) != 0) {
+    if (cfitsio().fits_get_num_hdus(handle.file, &hduCount, &status) != 0) {
         refuseDamaged(path(), status);
     }
     for (int hdu = 1; hdu <= hduCount; ++hdu) {
         int hduType = 0;
-        if (fits_movabs_hdu(handle.file, hdu, &hduType, &status) != 0) {
+        if (cfitsio().fits_movabs_hdu(handle.file, hdu, &hduType, &status) != 0) {
             refuseDamaged(path(), status);
         }
         if (hduType != IMAGE_HDU) {
@@ -149,9 +148,9 @@ void FitsImage::findImage(Handle& handle) {
         }
         int axisCount = 0;
         std::array<long, 9> axes{};
-        if (fits_get_img_dim(handle.file, &axisCount, &status) != 0 ||
-            fits_get_img_size(handle.file, static_cast<int>(axes.size()), axes.data(), &status) !=
-                0) {
+        if (cfitsio().fits_get_img_dim(handle.file, &axisCount, &status) != 0 ||
+            cfitsio().fits_get_img_size(handle.file, static_cast<int>(axes.size()), axes.data(),
+                                        &status) != 0) {
             refuseDamaged(path(), status);
         }
         if (axisCount < 2 || axes[0] <= 0 || axes[1] <= 0) {
@@ -187,7 +186,8 @@ void FitsImage::readWavelengthAxis(Handle& handle) {
     auto readText = [&](const char* key) -> std::optional<std::string> {
         std::array<char, FLEN_VALUE> value{};
         int status = 0;
-        if (fits_read_key(handle.file, TSTRING, key, value.data(), nullptr, &status) != 0) {
+        if (cfitsio().fits_read_key(handle.file, TSTRING, key, value.data(), nullptr, &status) !=
+            0) {
             return std::nullopt;
         }
         return std::string(value.data());
@@ -195,7 +195,7 @@ void FitsImage::readWavelengthAxis(Handle& handle) {
     auto readNumber = [&](const char* key) -> std::optional<double> {
         double value = 0;
         int status = 0;
-        if (fits_read_key(handle.file, TDOUBLE, key, &value, nullptr, &status) != 0) {
+        if (cfitsio().fits_read_key(handle.file, TDOUBLE, key, &value, nullptr, &status) != 0) {
             return std::nullopt;
         }
         return value;
@@ -220,13 +220,14 @@ void FitsImage::readWavelengthAxis(Handle& handle) {
 void FitsImage::measureRange(Handle& handle) {
     int status = 0;
     int equivalentType = 0;
-    if (fits_get_img_equivtype(handle.file, &equivalentType, &status) != 0) {
+    if (cfitsio().fits_get_img_equivtype(handle.file, &equivalentType, &status) != 0) {
         refuseDamaged(path(), status);
     }
     // Blank pixels need CFITSIO's own null check, which the camera path leaves out.
     int noBlank = 0;
     long blankValue = 0;
-    hasBlank_ = fits_read_key(handle.file, TLONG, "BLANK", &blankValue, nullptr, &noBlank) == 0;
+    hasBlank_ =
+        cfitsio().fits_read_key(handle.file, TLONG, "BLANK", &blankValue, nullptr, &noBlank) == 0;
     if (equivalentType == USHORT_IMG && !hasBlank_) {
         useCameraLayout(handle);
         return;
@@ -248,8 +249,9 @@ void FitsImage::measureRange(Handle& handle) {
             static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), planeSize - start));
         PixelCoordinates first = firstPlanePixel(start % width_, start / width_);
         int anyBlank = 0;
-        if (fits_read_pix(handle.file, TDOUBLE, first.data(), static_cast<LONGLONG>(count), &blank,
-                          block.data(), &anyBlank, &status) != 0) {
+        if (cfitsio().fits_read_pix(handle.file, TDOUBLE, first.data(),
+                                    static_cast<LONGLONG>(count), &blank, block.data(), &anyBlank,
+                                    &status) != 0) {
             refuseDamaged(path(), status);
         }
         for (std::size_t index = 0; index < count; ++index) {
@@ -277,10 +279,10 @@ void FitsImage::useCameraLayout(Handle& handle) {
     int storedType = 0;
     double offset = 0;
     double scale = 1;
-    fits_get_img_type(handle.file, &storedType, &status);
-    fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+    cfitsio().fits_get_img_type(handle.file, &storedType, &status);
+    cfitsio().fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
     int noScale = 0;
-    if (fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
+    if (cfitsio().fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
         scale = 1;
     }
     if (status != 0) {
@@ -290,12 +292,13 @@ void FitsImage::useCameraLayout(Handle& handle) {
     if (!signedWithOffset_) {
         return;
     }
-    fits_set_bscale(handle.file, 1.0, 0.0, &status);
+    cfitsio().fits_set_bscale(handle.file, 1.0, 0.0, &status);
     LONGLONG headerStart = 0;
     LONGLONG dataStart = 0;
     LONGLONG dataEnd = 0;
-    if (fits_is_compressed_image(handle.file, &status) == 0 &&
-        fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) == 0 &&
+    if (cfitsio().fits_is_compressed_image(handle.file, &status) == 0 &&
+        cfitsio().fits_get_hduaddrll(handle.file, &headerStart, &dataStart, &dataEnd, &status) ==
+            0 &&
         static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
         rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
         rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -309,12 +312,12 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
     auto handle = std::make_unique<Handle>();
     int status = 0;
     int hduType = 0;
-    if (fits_open_diskfile(&handle->file, path().c_str(), READONLY, &status) != 0) {
+    if (cfitsio().fits_open_diskfile(&handle->file, path().c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         refuseDamaged(path(), status);
     }
-    if (fits_movabs_hdu(handle->file, hduNumber_, &hduType, &status) != 0 ||
-        (signedWithOffset_ && fits_set_bscale(handle->file, 1.0, 0.0, &status) != 0)) {
+    if (cfitsio().fits_movabs_hdu(handle->file, hduNumber_, &hduType, &status) != 0 ||
+        (signedWithOffset_ && cfitsio().fits_set_bscale(handle->file, 1.0, 0.0, &status) != 0)) {
         refuseDamaged(path(), status);
     }
     return handle;
@@ -340,11 +343,12 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     int anyBlank = 0;
     auto read = [&](int dataType, void* blank, void* values) {
         if (wholeRows) {
-            fits_read_pix(handle.file(), dataType, first.data(), static_cast<LONGLONG>(valueCount),
-                          blank, values, &anyBlank, &status);
+            cfitsio().fits_read_pix(handle.file(), dataType, first.data(),
+                                    static_cast<LONGLONG>(valueCount), blank, values, &anyBlank,
+                                    &status);
         } else {
-            fits_read_subset(handle.file(), dataType, first.data(), last.data(), step.data(), blank,
-                             values, &anyBlank, &status);
+            cfitsio().fits_read_subset(handle.file(), dataType, first.data(), last.data(),
+                                       step.data(), blank, values, &anyBlank, &status);
         }
         if (status != 0) {
             refuseDamaged(path(), status);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <fitsio.h>
+
+namespace formats {
+
+// The CFITSIO functions the FITS reader calls, X(name) for each, named as the reader calls
+// them (longnam.h turns each name into the library's short one).
+#define SPEKTRUM_CFITSIO_FUNCTIONS(X)                                                              \
+    X(fits_close_file)                                                                             \
+    X(fits_get_errstatus)                                                                          \
+    X(fits_get_hduaddrll)                                                                          \
+    X(fits_get_img_dim)                                                                            \
+    X(fits_get_img_equivtype)                                                                      \
+    X(fits_get_img_size)                                                                           \
+    X(fits_get_img_type)                                                                           \
+    X(fits_get_num_hdus)                                                                           \
+    X(fits_is_compressed_image)                                                                    \
+    X(fits_movabs_hdu)                                                                             \
+    X(fits_open_diskfile)                                                                          \
+    X(fits_read_key)                                                                               \
+    X(fits_read_pix)                                                                               \
+    X(fits_read_subset)                                                                            \
+    X(fits_set_bscale)
+
+// CFITSIO is loaded when the first FITS file is opened, not with the program: linked in, it
+// brings libcurl with its TLS, Kerberos and LDAP libraries, whose loading and relocation cost
+// every start of the window about 15 ms.
+struct Cfitsio {
+#define SPEKTRUM_CFITSIO_MEMBER(name) decltype(&::name) name = nullptr;
+    SPEKTRUM_CFITSIO_FUNCTIONS(SPEKTRUM_CFITSIO_MEMBER)
+#undef SPEKTRUM_CFITSIO_MEMBER
+};
+
+// The library's functions, loaded on the first call (safe from several threads at once).
+// Raises ImageError when the library cannot be loaded.
+const Cfitsio& cfitsio();
+
+} // namespace formats
