@@ -1,7 +1,20 @@
 #include "StatusPanel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Enough for every column of the widest image with either mouse button state; beyond it the
+// kept texts are dropped and shaped anew.
+constexpr qsizetype kMostShapedTexts = 8192;
+
+} // namespace
 
 StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
@@ -11,8 +24,18 @@ void StatusPanel::setText(const QString& text) {
     if (text == text_) {
         return;
     }
+    // The status texts keep their beginning and change their numbers. The character before the
+    // first changed one may be shaped differently next to a new neighbour, and glyphs reach a
+    // little beyond their advance.
+    qsizetype kept = 0;
+    while (kept < text.size() && kept < text_.size() && text.at(kept) == text_.at(kept)) {
+        ++kept;
+    }
+    constexpr int kGlyphOverhang = 3;
+    const qreal keptWidth = kept > 1 ? shaped(text_).characterLefts.at(kept - 1) : 0;
     text_ = text;
-    update();
+    const QRect rect = textRect();
+    update(rect.adjusted(std::max(0, static_cast<int>(keptWidth) - kGlyphOverhang), 0, 0, 0));
 }
 
 QRect StatusPanel::textRect() const {
@@ -23,18 +46,56 @@ QRect StatusPanel::textRect() const {
     return rect;
 }
 
-void StatusPanel::paintEvent(QPaintEvent* /*event*/) {
+const StatusPanel::ShapedText& StatusPanel::shaped(const QString& text) {
+    const auto found = shapedTexts_.constFind(text);
+    if (found != shapedTexts_.constEnd()) {
+        return *found;
+    }
+    if (shapedTexts_.size() >= kMostShapedTexts) {
+        shapedTexts_.clear();
+    }
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    ShapedText result;
+    result.glyphs = layout.glyphRuns();
+    result.characterLefts.reserve(text.size() + 1);
+    for (qsizetype character = 0; character <= text.size(); ++character) {
+        result.characterLefts.append(line.cursorToX(static_cast<int>(character)));
+    }
+    return *shapedTexts_.insert(text, std::move(result));
+}
+
+void StatusPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    drawFrame(&painter);
+    if (!contentsRect().contains(event->rect())) {
+        drawFrame(&painter);
+    }
     if (text_.isEmpty()) {
         return;
     }
     // One line centred as the text layout centres it: the line's height is the font's ascent
-    // plus descent, and glyphs reaching beyond the rectangle are cut at its edge.
+    // plus descent. QLabel cuts the glyphs at the rectangle when the line does not fit into it;
+    // cutting them always shows the same, since a frameless panel's rectangle is the whole
+    // panel and a framed one's is lower than a line of the status font.
     const QRect rect = textRect();
     const QFontMetricsF metrics(font());
     const qreal lineTop = rect.top() + (rect.height() - (metrics.ascent() + metrics.descent())) / 2;
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(QPointF(rect.left(), lineTop + metrics.ascent()), text_);
+    for (const QGlyphRun& glyphs : shaped(text_).glyphs) {
+        painter.drawGlyphRun(QPointF(rect.left(), lineTop), glyphs);
+    }
+}
+
+void StatusPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        shapedTexts_.clear();
+    }
+    QFrame::changeEvent(event);
 }

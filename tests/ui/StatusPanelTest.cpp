@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -83,6 +85,7 @@ class StatusPanelTest : public QObject {
             QString::fromUtf8(
                 " Bild randlin2.pic nicht gefunden ! \u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF"),
             QStringLiteral(" gjpqy|()[]{} descenders and brackets that reach the frame"),
+            QStringLiteral("j/ starting with a glyph that reaches left of its place"),
             QStringLiteral(
                 " a line much longer than the panel is wide, so that the panel has to cut "
                 "it off at its right edge just as the label did"),
@@ -113,17 +116,62 @@ class StatusPanelTest : public QObject {
         QCOMPARE(shown, expected);
     }
 
-    // A text replaced by a shorter one leaves nothing of the longer one behind.
-    void aNewTextReplacesTheOldOne() {
+    // On screen a new text is painted over the old one in the part that changed only; what
+    // shows must be the label's rendering of the new text all the same.
+    void aNewTextReplacesTheOldOneOnScreen_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("digits") << QStringLiteral(" lambda = 630.24053 nm")
+                                << QStringLiteral(" lambda = 630.24111 nm");
+        QTest::newRow("shorter") << QStringLiteral(" Wert1 =  1050, Wert2 =   987 0")
+                                 << QStringLiteral(" Wert1 =");
+        QTest::newRow("longer") << QStringLiteral(" Wert") << QStringLiteral(" Wert1 = 11111");
+        QTest::newRow("to empty") << QStringLiteral(" nun die 2. O-Linie anklicken !") << QString();
+        QTest::newRow("from empty") << QString() << QStringLiteral(" lambda = 630.20000 nm");
+        QTest::newRow("kerned pair") << QStringLiteral(" AV Wa") << QStringLiteral(" AT Wo");
+        QTest::newRow("first character") << QStringLiteral("W1") << QStringLiteral("j1");
+    }
+
+    void aNewTextReplacesTheOldOneOnScreen() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        for (const bool framed : {true, false}) {
+            QWidget window;
+            window.resize(kPanelSize.width(), 2 * kPanelSize.height());
+            const QFont font = statusFont();
+            const QPalette colors = statusColors(Qt::red);
+            StatusPanel* panel = makeStatusPanel(&window, framed, font, colors);
+            QLabel* label = makeLabelPanel(&window, framed, font, colors);
+            label->move(0, kPanelSize.height());
+            panel->setText(before);
+            label->setText(after);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::processEvents();
+            panel->setText(after);
+            QCoreApplication::processEvents();
+            // The window's pixels as the screen holds them, not a fresh rendering.
+            const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+            QVERIFY(!screen.isNull());
+            const QImage shown = screen.copy(QRect(QPoint(0, 0), kPanelSize));
+            const QImage expected = screen.copy(QRect(QPoint(0, kPanelSize.height()), kPanelSize));
+            QCOMPARE(shown, expected);
+        }
+    }
+
+    // Glyphs kept from one font are not drawn in another.
+    void aNewFontShapesTheTextAnew() {
         QWidget parent;
-        const QFont font = statusFont();
         const QPalette colors = statusColors(Qt::red);
-        QLabel* label = makeLabelPanel(&parent, true, font, colors);
-        StatusPanel* panel = makeStatusPanel(&parent, true, font, colors);
-        panel->setText(QStringLiteral(" lambda = 630.27640 nm, a longer text first"));
+        QFont largerFont = statusFont();
+        largerFont.setPixelSize(22);
+        QLabel* label = makeLabelPanel(&parent, true, largerFont, colors);
+        StatusPanel* panel = makeStatusPanel(&parent, true, statusFont(), colors);
+        const QString text = QStringLiteral(" lambda = 630.24053 nm");
+        panel->setText(text);
         (void)panel->grab();
-        panel->setText(QStringLiteral(" x"));
-        label->setText(QStringLiteral(" x"));
+        panel->setFont(largerFont);
+        label->setText(text);
         QCOMPARE(panel->grab().toImage(), label->grab().toImage());
     }
 
