@@ -88,8 +88,22 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     const qreal lineTop = rect.top() + (rect.height() - (metrics.ascent() + metrics.descent())) / 2;
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(palette().color(foregroundRole()));
+    // Glyphs that lie wholly left of the part being painted would all be cut away.
+    const qreal paintedLeft = event->rect().left() - rect.left() - metrics.maxWidth();
     for (const QGlyphRun& glyphs : shaped(text_).glyphs) {
-        painter.drawGlyphRun(QPointF(rect.left(), lineTop), glyphs);
+        const QList<QPointF> positions = glyphs.positions();
+        qsizetype first = 0;
+        while (first < positions.size() && positions.at(first).x() < paintedLeft) {
+            ++first;
+        }
+        if (first == 0) {
+            painter.drawGlyphRun(QPointF(rect.left(), lineTop), glyphs);
+        } else if (first < positions.size()) {
+            QGlyphRun tail = glyphs;
+            tail.setGlyphIndexes(glyphs.glyphIndexes().mid(first));
+            tail.setPositions(positions.mid(first));
+            painter.drawGlyphRun(QPointF(rect.left(), lineTop), tail);
+        }
     }
 }
 
