@@ -1,5 +1,7 @@
 #include "StatusPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -14,9 +16,34 @@ namespace {
 // kept texts are dropped and shaped anew.
 constexpr qsizetype kMostShapedTexts = 8192;
 
+class StatusPanelAccessible : public QAccessibleWidget {
+  public:
+    explicit StatusPanelAccessible(StatusPanel* panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const StatusPanel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* makeStatusPanelAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("StatusPanel") && object->isWidgetType()) {
+        return new StatusPanelAccessible(static_cast<StatusPanel*>(object));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(makeStatusPanelAccessible);
+        return true;
+    }();
+    (void)accessibleFactoryInstalled;
     setAutoFillBackground(true);
 }
 
@@ -34,6 +61,10 @@ void StatusPanel::setText(const QString& text) {
     constexpr int kGlyphOverhang = 3;
     const qreal keptWidth = kept > 1 ? shaped(text_).characterLefts.at(kept - 1) : 0;
     text_ = text;
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+    }
     const QRect rect = textRect();
     update(rect.adjusted(std::max(0, static_cast<int>(keptWidth) - kGlyphOverhang), 0, 0, 0));
 }

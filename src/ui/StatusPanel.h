@@ -14,7 +14,11 @@
 // changed character on, and never asks its parent for a new size. The texts are a function of
 // the pointer's column, so the same few hundred come back again and again: each is shaped
 // once and its glyphs kept.
+//
+// Screen readers read it as QLabel's text: a static text named by the panel's text.
 class StatusPanel : public QFrame {
+    Q_OBJECT
+
   public:
     explicit StatusPanel(QWidget* parent);
 

@@ -1,5 +1,6 @@
 #include "ui/StatusPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -173,6 +174,17 @@ class StatusPanelTest : public QObject {
         panel->setFont(largerFont);
         label->setText(text);
         QCOMPARE(panel->grab().toImage(), label->grab().toImage());
+    }
+
+    // Screen readers find the status text where they found the label's.
+    void screenReadersReadTheText() {
+        QWidget parent;
+        StatusPanel* panel = makeStatusPanel(&parent, true, statusFont(), statusColors(Qt::red));
+        panel->setText(QStringLiteral(" lambda = 630.20000 nm"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral(" lambda = 630.20000 nm"));
     }
 
     // The text follows every tick, so an unchanged text must cost no repaint.
