@@ -6,7 +6,8 @@ from outside the program:
 - CPU time and wake-ups while idle in each state (start-up text, before and after calibration,
   a button held), against a window with an empty 1 ms timer;
 - CPU time while the pointer moves over the calibrated drawing at about 100 and 200 moves a
-  second, against the empty 1 ms timer window under the same motion;
+  second, against the empty 1 ms timer window under the same motion, and against that window
+  showing a new status text for every movement;
 - the time from a pointer movement to the changed status bar on screen, and the timer's ticks;
 - peak resident memory after an evaluation run on the largest images.
 Prints one JSON object per figure.
@@ -233,6 +234,8 @@ class Program:
             moves = after_ticks["moves"] - before_ticks["moves"]
             figures["ticks_per_second"] = (after_ticks["ticks"] - before_ticks["ticks"]) / seconds
             figures["moves_followed"] = moves
+            for count in ("repaints", "painted_widgets"):
+                figures[f"{count}_per_second"] = (after_ticks[count] - before_ticks[count]) / seconds
             if moves:
                 figures["mean_move_to_tick_us"] = (
                     after_ticks["total_delay_us"] - before_ticks["total_delay_us"]) / moves
@@ -313,16 +316,20 @@ def screen_delay(display, program):
 
 
 def moving(display, build, sample):
-    """The program calibrated and the empty 1 ms timer window, each under the same pointer
-    motion, alternately first, repeated; medians of the repetitions."""
+    """The program calibrated, the empty 1 ms timer window and that window showing the pointer's
+    column in a status label, each under the same pointer motion, in turn first, repeated;
+    medians of the repetitions."""
     programs = {
         "spektrum": ([os.path.join(build, "spektrum")], sample, True),
         "empty-1ms-timer": ([os.path.join(build, "bench", "minimal_window"), "ticking"], build,
-                            False)}
+                            False),
+        "qt-status-text": ([os.path.join(build, "bench", "minimal_window"), "following"], build,
+                           False)}
     runs = {}
     for repetition in range(MOVING_REPETITIONS):
         for rate in MOVES_PER_SECOND:
-            names = list(programs) if repetition % 2 == 0 else list(reversed(programs))
+            names = list(programs)
+            names = names[repetition % len(names):] + names[:repetition % len(names)]
             for name in names:
                 argv, folder, calibrated = programs[name]
                 program = Program(display, argv, folder)

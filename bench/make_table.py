@@ -144,6 +144,9 @@ def desktop_rows(f):
                "core", percent(own["cpu_percent"]),
                "empty 1 ms timer window, same motion", percent(empty["cpu_percent"]),
                ratio(own["cpu_percent"], empty["cpu_percent"]), "≤ 1.5×")
+        shown = f[f"moving/qt-status-text/{rate}"]
+        yield ("", "", "the same window showing the column in a QLabel status text",
+               percent(shown["cpu_percent"]), ratio(own["cpu_percent"], shown["cpu_percent"]), "")
     delay = f["screen-delay/spektrum"]
     yield ("Pointer movement to the new status text on screen, median (max)",
            f"{ms(delay['median_ms'])} ({ms(delay['max_ms'])})", "two ticks of 1 ms", "2 ms",

@@ -17,6 +17,8 @@ namespace {
 
 std::atomic<std::uint64_t> ticks{0};
 std::atomic<std::uint64_t> moves{0};
+std::atomic<std::uint64_t> repaints{0};
+std::atomic<std::uint64_t> paintedWidgets{0};
 std::atomic<std::uint64_t> maxDelayNs{0};
 std::atomic<std::uint64_t> totalDelayNs{0};
 std::uint64_t moveWaitingSinceNs = 0;
@@ -55,6 +57,10 @@ void writeCounts(int) {
     at = appendNumber(at, ticks.load(std::memory_order_relaxed));
     at = appendText(at, " moves ");
     at = appendNumber(at, moves.load(std::memory_order_relaxed));
+    at = appendText(at, " repaints ");
+    at = appendNumber(at, repaints.load(std::memory_order_relaxed));
+    at = appendText(at, " painted_widgets ");
+    at = appendNumber(at, paintedWidgets.load(std::memory_order_relaxed));
     at = appendText(at, " max_delay_us ");
     at = appendNumber(at, maxDelayNs.load(std::memory_order_relaxed) / 1000);
     at = appendText(at, " total_delay_us ");
@@ -87,6 +93,10 @@ bool TickProbe::eventFilter(QObject* watched, QEvent* event) {
                 maxDelayNs.store(delay, std::memory_order_relaxed);
             }
         }
+    } else if (event->type() == QEvent::UpdateRequest && watched == Grundfenster) {
+        repaints.fetch_add(1, std::memory_order_relaxed);
+    } else if (event->type() == QEvent::Paint) {
+        paintedWidgets.fetch_add(1, std::memory_order_relaxed);
     } else if (event->type() == QEvent::MouseMove && moveWaitingSinceNs == 0 &&
                (watched == Grundfenster->centralWidget() ||
                 watched == static_cast<QObject*>(Grundfenster->GrafikBMP))) {

@@ -5,8 +5,10 @@
 #include "kernel/DrawingState.h"
 #include "ui/Fenster.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,22 +27,41 @@ constexpr std::int32_t kMinimumLineDistance = 20;
 constexpr long double kFirstLineWavelength = 630.2L;
 constexpr long double kLineDistanceWavelength = 0.076L;
 
+// A line formatted from the values it shows, kept for the next tick: the pointer stays where
+// it is for most ticks, and formatting a long double is the dearest part of a tick.
+template <typename Values> struct FormattedLine {
+    std::optional<Values> shown;
+    std::string text;
+};
+
 std::string valueLine(std::int32_t column) {
-    char text[64];
-    std::snprintf(text, sizeof text, " Wert1 = %5d, Wert2 = %5d%2d",
-                  Profile1[static_cast<std::size_t>(column)],
-                  Profile2[static_cast<std::size_t>(column)], MouseButtons);
-    return text;
+    using Values = std::array<std::int32_t, 3>;
+    static FormattedLine<Values> line;
+    const Values values{Profile1[static_cast<std::size_t>(column)],
+                        Profile2[static_cast<std::size_t>(column)], MouseButtons};
+    if (line.shown != values) {
+        char text[64];
+        std::snprintf(text, sizeof text, " Wert1 = %5d, Wert2 = %5d%2d", values[0], values[1],
+                      values[2]);
+        line = {values, text};
+    }
+    return line.text;
 }
 
 std::string wavelengthLine(std::int32_t column) {
-    const long double lambda = static_cast<long double>(column - LineX1) /
-                                   static_cast<long double>(LineX2 - LineX1) *
-                                   kLineDistanceWavelength +
-                               kFirstLineWavelength;
-    char text[64];
-    std::snprintf(text, sizeof text, " lambda =%10.5Lf nm", lambda);
-    return text;
+    using Values = std::array<std::int32_t, 3>;
+    static FormattedLine<Values> line;
+    const Values values{column, LineX1, LineX2};
+    if (line.shown != values) {
+        const long double lambda = static_cast<long double>(column - LineX1) /
+                                       static_cast<long double>(LineX2 - LineX1) *
+                                       kLineDistanceWavelength +
+                                   kFirstLineWavelength;
+        char text[64];
+        std::snprintf(text, sizeof text, " lambda =%10.5Lf nm", lambda);
+        line = {values, text};
+    }
+    return line.text;
 }
 
 bool insideImage(std::int32_t x, std::int32_t y) {

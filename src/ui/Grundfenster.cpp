@@ -5,6 +5,7 @@
 #include "ImageControl.h"
 #include "InfoPaintBox.h"
 #include "KeyCodes.h"
+#include "StatusPanel.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStringEncoder>
@@ -35,14 +35,12 @@ QFont pixelFont(const char* family, int pixelHeight, bool bold) {
     return font;
 }
 
-QLabel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
-    auto* panel = new QLabel(parent);
+StatusPanel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
+    auto* panel = new StatusPanel(parent);
     panel->setFont(pixelFont("Times New Roman", 16, false));
     QPalette colors = panel->palette();
     colors.setColor(QPalette::WindowText, textColor);
     panel->setPalette(colors);
-    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panel->setAutoFillBackground(true);
     return panel;
 }
 

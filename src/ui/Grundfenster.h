@@ -13,12 +13,12 @@
 
 class QAction;
 class QFrame;
-class QLabel;
 class QMenu;
 class QTimer;
 class ClientArea;
 class ImageControl;
 class InfoPaintBox;
+class StatusPanel;
 namespace platform {
 class Bitmap;
 class Canvas;
@@ -49,8 +49,8 @@ class TGrundfenster : public QMainWindow, public MainWindowMetrics {
     ImageControl* GrafikBMP = nullptr;
     InfoPaintBox* PaintBox = nullptr;
     QFrame* Panel1 = nullptr;
-    QLabel* Panel2 = nullptr;
-    QLabel* Panel3 = nullptr;
+    StatusPanel* Panel2 = nullptr;
+    StatusPanel* Panel3 = nullptr;
     QTimer* Timer = nullptr;
 
     QMenu* GrafikmenuTitel = nullptr;

@@ -286,6 +286,28 @@ TEST_F(Calibration, WavelengthFollowsPointerOutsideImage) {
     EXPECT_EQ(DrawingState.StatusRight, " lambda = 630.56000 nm");
 }
 
+// The pointer standing still over one column: the lines follow whatever else they show.
+TEST_F(Calibration, LinesOfAStillPointerFollowNewValuesAndLines) {
+    Profile1[30] = 1200;
+    Profile2[30] = 900;
+    calibrateOn(40, 116);
+    tick(30, 0);
+    tick(30, 0);
+    EXPECT_EQ(DrawingState.StatusLeft, " Wert1 =  1200, Wert2 =   900 0");
+    EXPECT_EQ(DrawingState.StatusRight, " lambda = 630.19000 nm");
+
+    Profile2[30] = 901;
+    tick(30, 0);
+    EXPECT_EQ(DrawingState.StatusLeft, " Wert1 =  1200, Wert2 =   901 0");
+    tick(30, 2);
+    EXPECT_EQ(DrawingState.StatusLeft, " Wert1 =  1200, Wert2 =   901 2");
+
+    resetCalibration();
+    calibrateOn(10, 86);
+    tick(30, 0);
+    EXPECT_EQ(DrawingState.StatusRight, " lambda = 630.22000 nm");
+}
+
 class CalibrationRestart : public Calibration {
   protected:
     class FixedWindow : public MainWindowMetrics {

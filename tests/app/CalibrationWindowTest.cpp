@@ -9,8 +9,8 @@
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
+#include "ui/StatusPanel.h"
 
-#include <QLabel>
 #include <QTest>
 #include <QTimer>
 

@@ -16,6 +16,7 @@
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
+#include "ui/StatusPanel.h"
 
 #include <QAction>
 #include <QApplication>

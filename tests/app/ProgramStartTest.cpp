@@ -14,9 +14,9 @@
 #include "ui/ImageControl.h"
 #include "ui/InfoBox.h"
 #include "ui/InfoPaintBox.h"
+#include "ui/StatusPanel.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

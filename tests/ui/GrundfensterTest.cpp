@@ -3,6 +3,7 @@
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
 #include "ui/InfoPaintBox.h"
+#include "ui/StatusPanel.h"
 
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>

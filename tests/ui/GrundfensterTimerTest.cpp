@@ -3,12 +3,12 @@
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
 #include "ui/InfoPaintBox.h"
+#include "ui/StatusPanel.h"
 
 #include "kernel/DrawingState.h"
 #include "platform/ErrorDisplay.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
