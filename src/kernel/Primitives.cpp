@@ -43,11 +43,21 @@ void DrawPixel(std::int32_t x, std::int32_t y, std::int32_t color) {
     DrawingState.Canvas->setPixel(x, y, paletteColor(std::clamp(color, 0, 255)));
 }
 
+void DrawPixels(std::span<const platform::Point> points, std::int32_t color) {
+    DrawingState.Canvas->setPixels(points, paletteColor(std::clamp(color, 0, 255)));
+}
+
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               std::int32_t color) {
     platform::Canvas& canvas = *DrawingState.Canvas;
     canvas.setPenColor(paletteColor(color));
     canvas.polyline(x1, y1, x2, y2);
+}
+
+void DrawPolyline(std::span<const platform::Point> points, std::int32_t color) {
+    platform::Canvas& canvas = *DrawingState.Canvas;
+    canvas.setPenColor(paletteColor(color));
+    canvas.polylineThrough(points);
 }
 
 void DrawText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t color) {

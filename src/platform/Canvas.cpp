@@ -72,6 +72,67 @@ class MinorOffset {
     std::int64_t remainder_ = 0;
 };
 
+// The pixel memory of a detached 32-bit image, taken once for many pixels.
+struct Pixels {
+    explicit Pixels(QImage& image)
+        : bits(image.bits()), bytesPerLine(image.bytesPerLine()), width(image.width()),
+          height(image.height()) {}
+    QRgb* row(std::int64_t y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
+
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int width;
+    int height;
+};
+
+// Sets the pixels of one line of Canvas::polyline on `pixels` in `color`; whether it set any.
+bool rasterise(const Pixels& pixels, QRgb color, Point from, Point to) {
+    const std::int64_t dx = std::int64_t{to.x} - from.x;
+    const std::int64_t dy = std::int64_t{to.y} - from.y;
+    const std::int64_t adx = std::llabs(dx);
+    const std::int64_t ady = std::llabs(dy);
+    if (adx == 0 && ady == 0) {
+        return false;
+    }
+    const bool xMajor = adx >= ady;
+    const std::int64_t major = xMajor ? adx : ady;
+    const std::int64_t minor = xMajor ? ady : adx;
+    const std::int64_t majorStart = xMajor ? from.x : from.y;
+    const std::int64_t minorStart = xMajor ? from.y : from.x;
+    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t majorExtent = xMajor ? pixels.width : pixels.height;
+    const std::int64_t minorExtent = xMajor ? pixels.height : pixels.width;
+
+    // Visit only the steps whose major coordinate lies on the surface.
+    std::int64_t firstStep = 0;
+    std::int64_t lastStep = major - 1;
+    if (majorSign > 0) {
+        firstStep = std::max(firstStep, -majorStart);
+        lastStep = std::min(lastStep, majorExtent - 1 - majorStart);
+    } else {
+        firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
+        lastStep = std::min(lastStep, majorStart);
+    }
+    if (firstStep > lastStep) {
+        return false;
+    }
+    bool drewAny = false;
+    MinorOffset offset(firstStep, major, minor);
+    for (std::int64_t step = firstStep; step <= lastStep; ++step, offset.next()) {
+        const std::int64_t majorPos = majorStart + majorSign * step;
+        const std::int64_t minorPos = minorStart + minorSign * offset.value();
+        if (minorPos < 0 || minorPos >= minorExtent) {
+            continue;
+        }
+        const std::int64_t x = xMajor ? majorPos : minorPos;
+        const std::int64_t y = xMajor ? minorPos : majorPos;
+        pixels.row(y)[x] = color;
+        drewAny = true;
+    }
+    return drewAny;
+}
+
 } // namespace
 
 Canvas::Canvas(Bitmap& surface) : surface_(surface) {}
@@ -122,57 +183,37 @@ Rgb Canvas::pixel(int x, int y) const {
     return fromQRgb(image().pixel(x, y));
 }
 
-void Canvas::polyline(int x1, int y1, int x2, int y2) {
-    if (penStyle_ == PenStyle::Clear) {
-        return;
+void Canvas::setPixels(std::span<const Point> points, Rgb color) {
+    const Pixels pixels(image());
+    const QRgb value = toQRgb(reduced(color));
+    bool drewAny = false;
+    for (const Point& point : points) {
+        if (point.x < 0 || point.y < 0 || point.x >= pixels.width || point.y >= pixels.height) {
+            continue;
+        }
+        pixels.row(point.y)[point.x] = value;
+        drewAny = true;
     }
-    const std::int64_t dx = std::int64_t{x2} - x1;
-    const std::int64_t dy = std::int64_t{y2} - y1;
-    const std::int64_t adx = std::llabs(dx);
-    const std::int64_t ady = std::llabs(dy);
-    if (adx == 0 && ady == 0) {
-        return;
+    if (drewAny) {
+        notifyChanged();
     }
-    const bool xMajor = adx >= ady;
-    const std::int64_t major = xMajor ? adx : ady;
-    const std::int64_t minor = xMajor ? ady : adx;
-    const std::int64_t majorStart = xMajor ? x1 : y1;
-    const std::int64_t minorStart = xMajor ? y1 : x1;
-    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const std::int64_t majorExtent = xMajor ? width() : height();
-    const std::int64_t minorExtent = xMajor ? height() : width();
+}
 
-    // Visit only the steps whose major coordinate lies on the surface.
-    std::int64_t firstStep = 0;
-    std::int64_t lastStep = major - 1;
-    if (majorSign > 0) {
-        firstStep = std::max(firstStep, -majorStart);
-        lastStep = std::min(lastStep, majorExtent - 1 - majorStart);
-    } else {
-        firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
-        lastStep = std::min(lastStep, majorStart);
-    }
-    if (firstStep > lastStep) {
+void Canvas::polyline(int x1, int y1, int x2, int y2) {
+    const Point ends[] = {{x1, y1}, {x2, y2}};
+    polylineThrough(ends);
+}
+
+void Canvas::polylineThrough(std::span<const Point> points) {
+    if (penStyle_ == PenStyle::Clear || points.size() < 2) {
         return;
     }
     const QRgb color = toQRgb(reduced(penColor_));
-    // One detach for the whole line; the image cannot be shared while it is drawn.
-    QImage& pixels = image();
-    uchar* const bits = pixels.bits();
-    const qsizetype bytesPerLine = pixels.bytesPerLine();
+    // One detach for all the lines; the image cannot be shared while they are drawn.
+    const Pixels pixels(image());
     bool drewAny = false;
-    MinorOffset offset(firstStep, major, minor);
-    for (std::int64_t step = firstStep; step <= lastStep; ++step, offset.next()) {
-        const std::int64_t majorPos = majorStart + majorSign * step;
-        const std::int64_t minorPos = minorStart + minorSign * offset.value();
-        if (minorPos < 0 || minorPos >= minorExtent) {
-            continue;
-        }
-        const std::int64_t x = xMajor ? majorPos : minorPos;
-        const std::int64_t y = xMajor ? minorPos : majorPos;
-        reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
-        drewAny = true;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        drewAny = rasterise(pixels, color, points[index - 1], points[index]) || drewAny;
     }
     if (drewAny) {
         notifyChanged();

@@ -4,6 +4,7 @@
 #include "Font.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 class QImage;
@@ -20,6 +21,11 @@ struct Rect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
 };
 
 struct TextSize {
@@ -41,6 +47,8 @@ class Canvas {
     bool isMonochrome() const;
 
     void setPixel(int x, int y, Rgb color);
+    // setPixel for each point, checked and announced once for all of them.
+    void setPixels(std::span<const Point> points, Rgb color);
     // The colour the surface holds; kInvalidColor outside it.
     Rgb pixel(int x, int y) const;
     static constexpr Rgb kInvalidColor = 0xFFFFFFFFu;
@@ -58,6 +66,9 @@ class Canvas {
     // One-pixel pen line from (x1, y1) up to, but not including, (x2, y2). A clear pen draws
     // nothing.
     void polyline(int x1, int y1, int x2, int y2);
+    // polyline from each point to the next: the same pixels, with one preparation of the
+    // surface for all the lines instead of one for each.
+    void polylineThrough(std::span<const Point> points);
     void fillRect(const Rect& rect);
     // One-pixel frame in the brush colour on the rectangle's outermost pixels.
     void frameRect(const Rect& rect);

@@ -79,3 +79,11 @@ void PlotLineTo(std::int32_t x, std::int32_t y, std::int32_t color) {
     PlotX = x;
     PlotY = y;
 }
+
+void PlotPolyline(std::span<const platform::Point> points, std::int32_t color) {
+    if (points.empty()) {
+        return;
+    }
+    DrawPolyline(points, color);
+    PlotMoveTo(points.back().x, points.back().y);
+}

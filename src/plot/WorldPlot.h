@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Canvas.h"
+
 #include <cstdint>
+#include <span>
 
 // The world plot: maps a rectangle of world coordinates onto a rectangle of pixels of the
 // current drawing surface and draws polylines from pixel to pixel with DrawLine.
@@ -51,3 +54,6 @@ void PlotMoveTo(std::int32_t x, std::int32_t y);
 // A line in colour index `color` from the current position up to, but not including, (x, y),
 // which becomes the current position.
 void PlotLineTo(std::int32_t x, std::int32_t y, std::int32_t color);
+// PlotMoveTo the first point, then PlotLineTo each of the others in turn: the same pixels, drawn
+// in one go.
+void PlotPolyline(std::span<const platform::Point> points, std::int32_t color);

@@ -499,6 +499,61 @@ TEST(Canvas, ChangeNotifierHearsOfDrawing) {
     EXPECT_EQ(changes, 3);
 }
 
+// A whole path drawn at once gives the pixels of its lines and dots drawn one by one, with one
+// change notice, on either surface, through zero-length steps and points off the surface.
+struct PathCase {
+    const char* name;
+    std::vector<platform::Point> points;
+};
+
+void PrintTo(const PathCase& path, std::ostream* out) {
+    *out << path.name;
+}
+
+class PathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, DrawnAtOnceGivesThePixelsOfItsPartsDrawnOneByOne) {
+    const std::vector<platform::Point>& points = GetParam().points;
+    for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
+        Bitmap expected(16, 12, format);
+        Bitmap drawn(16, 12, format);
+        int notices = 0;
+        drawn.canvas().setChangeNotifier([&] { ++notices; });
+        expected.canvas().setPenColor(kBlue);
+        drawn.canvas().setPenColor(kBlue);
+        for (std::size_t index = 1; index < points.size(); ++index) {
+            expected.canvas().polyline(points[index - 1].x, points[index - 1].y, points[index].x,
+                                       points[index].y);
+        }
+        for (const platform::Point& point : points) {
+            expected.canvas().setPixel(point.x, point.y, kYellow);
+        }
+        drawn.canvas().polylineThrough(points);
+        drawn.canvas().setPixels(points, kYellow);
+        EXPECT_TRUE(drawn.image() == expected.image());
+        EXPECT_LE(notices, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathTest,
+    testing::Values(PathCase{"Profile", {{0, 5}, {0, 5}, {1, 9}, {2, 2}, {3, 11}, {4, 0}}},
+                    PathCase{"BackwardsAndSteep", {{15, 0}, {3, 11}, {14, 1}, {2, 10}}},
+                    PathCase{"InAndOutOfTheSurface", {{-20, 4}, {30, 7}, {8, -40}, {8, 50}}},
+                    PathCase{"WhollyOff", {{-5, -5}, {-1, -9}, {40, -2}}},
+                    PathCase{"OnePoint", {{3, 3}}}, PathCase{"None", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Canvas, PathWithAClearPenLeavesOnlyItsDots) {
+    Bitmap bitmap(8, 8, Bitmap::Format::Color32);
+    bitmap.canvas().setPenStyle(PenStyle::Clear);
+    const std::vector<platform::Point> points = {{0, 0}, {7, 7}};
+    bitmap.canvas().polylineThrough(points);
+    EXPECT_TRUE(pixelsOfColor(bitmap.canvas(), platform::kBlack).empty());
+    bitmap.canvas().setPixels(points, kRed);
+    EXPECT_EQ(pixelsOfColor(bitmap.canvas(), kRed), (std::set<Point>{{0, 0}, {7, 7}}));
+}
+
 // A decoded picture drawn straight onto a surface gives the pixels of drawing it as a bitmap,
 // for the colour tables a BMP file can bring (short, with alpha, none) and wherever it lands.
 struct PictureCase {
