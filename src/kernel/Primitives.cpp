@@ -5,6 +5,7 @@
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
 #include "platform/FileProbe.h"
+#include "platform/KeptBmpPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,8 +142,11 @@ void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
     }
     platform::Canvas& canvas = *DrawingState.Canvas;
     const bool centred = name == PictureFileName;
+    // The background picture of every evaluation run is decoded once while its file stays as
+    // it is.
+    static platform::KeptBmpPicture kept;
     const platform::PicturePart part =
-        platform::loadVisibleBmp(name, canvas.width(), canvas.height(), [&](QSize size) {
+        kept.load(name, canvas.width(), canvas.height(), [&](QSize size) {
             return centred ? QPoint((GraphWidth() - size.width()) / 2,
                                     (GraphHeight() - size.height()) / 2)
                            : QPoint(x, y);

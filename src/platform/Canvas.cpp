@@ -310,21 +310,12 @@ void Canvas::draw(int x, int y, const Bitmap& bitmap) {
 }
 
 void Canvas::drawPicture(int x, int y, const QImage& picture) {
-    if (picture.format() != QImage::Format_Indexed8 || isMonochrome()) {
+    const bool indexed = picture.format() == QImage::Format_Indexed8;
+    const bool ownColors = picture.format() == QImage::Format_RGB32;
+    if ((!indexed && !ownColors) || isMonochrome()) {
         draw(x, y, *Bitmap::fromImage(picture));
         return;
     }
-    // An 8-bit picture (the background picture of a run) goes onto a colour surface through
-    // its colour table, without the 32-bit copy of the whole picture that a bitmap would be
-    // (half of an evaluation run on the sample data). The table's colours are the ones Qt's
-    // own conversion gives for each index, so the pixels are those of draw().
-    QImage indices(256, 1, QImage::Format_Indexed8);
-    indices.setColorTable(picture.colorTable());
-    for (int index = 0; index < 256; ++index) {
-        indices.scanLine(0)[index] = static_cast<uchar>(index);
-    }
-    const QImage colors = indices.convertToFormat(QImage::Format_RGB32);
-    const auto* colorOf = reinterpret_cast<const QRgb*>(colors.constScanLine(0));
     // Picture columns and rows that land on this surface.
     const int left = static_cast<int>(std::max<long long>(0, -static_cast<long long>(x)));
     const int right =
@@ -335,11 +326,29 @@ void Canvas::drawPicture(int x, int y, const QImage& picture) {
     if (left >= right || top >= bottom) {
         return;
     }
-    QImage& pixels = image();
+    const Pixels pixels(image());
+    if (ownColors) {
+        // Already in the surface's colours: a copy of each row.
+        for (int row = top; row < bottom; ++row) {
+            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+            std::copy(in + left, in + right, pixels.row(y + row) + x + left);
+        }
+        notifyChanged();
+        return;
+    }
+    // An 8-bit picture goes onto a colour surface through its colour table, without the 32-bit
+    // copy of the whole picture that a bitmap would be. The table's colours are the ones Qt's
+    // own conversion gives for each index, so the pixels are those of draw().
+    QImage indices(256, 1, QImage::Format_Indexed8);
+    indices.setColorTable(picture.colorTable());
+    for (int index = 0; index < 256; ++index) {
+        indices.scanLine(0)[index] = static_cast<uchar>(index);
+    }
+    const QImage colors = indices.convertToFormat(QImage::Format_RGB32);
+    const auto* colorOf = reinterpret_cast<const QRgb*>(colors.constScanLine(0));
     for (int row = top; row < bottom; ++row) {
-        const uchar* in = picture.constScanLine(row) + left;
-        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y + row)) + x + left;
-        std::transform(in, in + (right - left), out,
+        const uchar* in = picture.constScanLine(row);
+        std::transform(in + left, in + right, pixels.row(y + row) + x + left,
                        [colorOf](uchar index) { return colorOf[index]; });
     }
     notifyChanged();

@@ -578,15 +578,20 @@ TEST_P(DrawPictureTest, GivesThePixelsOfTheBitmap) {
             picture.scanLine(y)[x] = static_cast<uchar>((x * 37 + y * 11) % 256);
         }
     }
+    // As decoded, and as kept for drawing again: in the surface's own 32-bit colours.
+    const QImage keptPicture = picture.convertToFormat(QImage::Format_RGB32);
     for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
         Bitmap expected(20, 12, format);
-        Bitmap drawn(20, 12, format);
-        int notices = 0;
-        drawn.canvas().setChangeNotifier([&] { ++notices; });
         expected.canvas().draw(c.x, c.y, *Bitmap::fromImage(picture));
-        drawn.canvas().drawPicture(c.x, c.y, picture);
-        EXPECT_TRUE(drawn.image() == expected.image());
-        EXPECT_LE(notices, 1);
+        for (const QImage* drawnPicture :
+             std::initializer_list<const QImage*>{&picture, &keptPicture}) {
+            Bitmap drawn(20, 12, format);
+            int notices = 0;
+            drawn.canvas().setChangeNotifier([&] { ++notices; });
+            drawn.canvas().drawPicture(c.x, c.y, *drawnPicture);
+            EXPECT_TRUE(drawn.image() == expected.image()) << drawnPicture->format();
+            EXPECT_LE(notices, 1);
+        }
     }
 }
 
