@@ -9,13 +9,11 @@
 #include "kernel/DrawingState.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/KeptBmpPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -90,6 +88,16 @@ std::unique_ptr<ScratchFolder> SampleEvaluationPicture::folder;
 
 TEST_F(SampleEvaluationPicture, IsThePictureTheRunHasAlwaysDrawn) {
     EXPECT_EQ(pixelChecksum(*run()), kSamplePictureSha256);
+}
+
+TEST_F(SampleEvaluationPicture, IsTheSameWhenTheBackgroundIsDrawnFromWhatWasKept) {
+    // Once the files have settled, the first run keeps the background picture and the later
+    // ones draw it from there.
+    std::this_thread::sleep_for(std::chrono::seconds(platform::KeptBmpPicture::kSettlingTime) +
+                                std::chrono::milliseconds(100));
+    for (int runs = 0; runs < 3; ++runs) {
+        EXPECT_EQ(pixelChecksum(*run()), kSamplePictureSha256) << runs;
+    }
 }
 
 } // namespace
