@@ -199,6 +199,13 @@ void Canvas::setPixels(std::span<const Point> points, Rgb color) {
     }
 }
 
+Rgb Canvas::shown(Rgb color) const {
+    if (width() == 0 || height() == 0) {
+        return kInvalidColor;
+    }
+    return fromQRgb(toQRgb(reduced(color)));
+}
+
 void Canvas::polyline(int x1, int y1, int x2, int y2) {
     const Point ends[] = {{x1, y1}, {x2, y2}};
     polylineThrough(ends);

@@ -52,6 +52,9 @@ class Canvas {
     // The colour the surface holds; kInvalidColor outside it.
     Rgb pixel(int x, int y) const;
     static constexpr Rgb kInvalidColor = 0xFFFFFFFFu;
+    // The colour pixel() reports for a pixel that setPixel set to `color`, without setting one;
+    // kInvalidColor on a surface without pixels.
+    Rgb shown(Rgb color) const;
 
     Rgb penColor() const { return penColor_; }
     void setPenColor(Rgb color) { penColor_ = color; }
