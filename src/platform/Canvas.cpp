@@ -256,8 +256,13 @@ void Canvas::frameRect(const Rect& rect) {
 }
 
 TextSize Canvas::textExtent(const std::string& text) const {
+    if (lastMeasured_ && lastMeasured_->text == text && lastMeasured_->font == font_) {
+        return lastMeasured_->size;
+    }
     const QFontMetrics metrics(toQFont(font_));
-    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    const TextSize size{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    lastMeasured_ = MeasuredText{font_, text, size};
+    return size;
 }
 
 void Canvas::textOut(int x, int y, const std::string& text) {

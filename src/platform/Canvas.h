@@ -4,6 +4,7 @@
 #include "Font.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -104,6 +105,14 @@ class Canvas {
     Rgb brushColor_ = kWhite;
     Font font_;
     std::function<void()> changed_;
+    // The text measured last, in its font: a text is measured to place it and then again to
+    // draw it.
+    struct MeasuredText {
+        Font font;
+        std::string text;
+        TextSize size;
+    };
+    mutable std::optional<MeasuredText> lastMeasured_;
 };
 
 } // namespace platform

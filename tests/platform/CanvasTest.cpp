@@ -302,6 +302,19 @@ TEST_F(CanvasText, ExtentOfCourierNewAtThirteenPixels) {
     EXPECT_EQ(canvas().textExtent("").width, 0);
 }
 
+TEST_F(CanvasText, ExtentFollowsEveryChangeOfTheFont) {
+    const platform::TextSize at13 = canvas().textExtent("TT");
+    canvas().font().height = -26;
+    EXPECT_EQ(canvas().textExtent("TT").width, 2 * at13.width);
+    const int monospaced = canvas().textExtent("ii").width;
+    canvas().font().name = "Times New Roman";
+    EXPECT_LT(canvas().textExtent("ii").width, monospaced);
+    canvas().setFont(platform::Font{});
+    canvas().font().height = -13;
+    EXPECT_EQ(canvas().textExtent("TT").width, at13.width);
+    EXPECT_EQ(canvas().textExtent("TTT").width, 3 * at13.width / 2);
+}
+
 TEST_F(CanvasText, TextOutFillsItsCellInTheBrushAndDrawsInTheFontColourOnly) {
     canvas().textOut(6, 9, "HgW");
     const platform::TextSize size = canvas().textExtent("HgW");
