@@ -97,11 +97,13 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
     const std::int32_t width = ImageWidth;
     // The start, then each column's point, mapped once for its line and its dot alike; both
     // are drawn a whole profile at a time.
+    std::array<std::int32_t, MaxColumns> rows;
+    MapYEach(std::span(profile).first(static_cast<std::size_t>(width)), rows);
     std::array<platform::Point, MaxColumns + 1> points;
-    points[0] = {MapX(0), MapY(profile[0])};
+    points[0] = {MapX(0), width > 0 ? rows[0] : MapY(profile[0])};
     for (std::int32_t column = 0; column < width; ++column) {
-        points[static_cast<std::size_t>(column) + 1] = {
-            column, MapY(profile[static_cast<std::size_t>(column)])};
+        points[static_cast<std::size_t>(column) + 1] = {column,
+                                                        rows[static_cast<std::size_t>(column)]};
     }
     const std::span<const platform::Point> path(points.data(), static_cast<std::size_t>(width) + 1);
     PlotPolyline(path, color);

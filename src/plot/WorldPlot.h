@@ -49,6 +49,8 @@ void SetWorldWindow(double left, double right, double bottom, double top);
 // position has a magnitude of 2147483647 or more gives 2147483647, whatever its sign.
 std::int32_t MapX(double x);
 std::int32_t MapY(double y);
+// MapY of each value, into as many rows as there are values.
+void MapYEach(std::span<const std::int32_t> values, std::span<std::int32_t> rows);
 
 void PlotMoveTo(std::int32_t x, std::int32_t y);
 // A line in colour index `color` from the current position up to, but not including, (x, y),
