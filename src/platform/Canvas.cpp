@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
+#include "TextStamps.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -135,7 +136,9 @@ bool rasterise(const Pixels& pixels, QRgb color, Point from, Point to) {
 
 } // namespace
 
-Canvas::Canvas(Bitmap& surface) : surface_(surface) {}
+Canvas::Canvas(Bitmap& surface) : surface_(surface), stamps_(std::make_unique<TextStamps>()) {}
+
+Canvas::~Canvas() = default;
 
 QImage& Canvas::image() {
     return surface_.image();
@@ -272,15 +275,21 @@ void Canvas::textOut(int x, int y, const std::string& text) {
     if (text.empty() || width() == 0 || height() == 0) {
         return;
     }
-    {
-        QPainter painter(&image());
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+    // Glyphs may reach beyond the cell, so they are drawn in the surface's own colour.
+    const QRgb color = toQRgb(reduced(font_.color));
+    if (const std::vector<Point>* glyphs = stamps_->find(font_, color, text)) {
+        const Pixels pixels(image());
+        for (const Point& offset : *glyphs) {
+            const long long px = static_cast<long long>(x) + offset.x;
+            const long long py = static_cast<long long>(y) + offset.y;
+            if (px >= 0 && py >= 0 && px < pixels.width && py < pixels.height) {
+                pixels.row(py)[px] = color;
+            }
+        }
+    } else {
         const QFont qfont = toQFont(font_);
-        painter.setFont(qfont);
-        // Glyphs may reach beyond the cell, so they are drawn in the surface's own colour.
-        painter.setPen(QColor(toQRgb(reduced(font_.color))));
-        painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+        paintGlyphs(image(), x, y, qfont, color, text);
+        stamps_->make(font_, qfont, color, text, size);
     }
     notifyChanged();
 }

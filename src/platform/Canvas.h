@@ -4,6 +4,7 @@
 #include "Font.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@ class QImage;
 namespace platform {
 
 class Bitmap;
+class TextStamps;
 
 enum class PenStyle { Solid, Clear };
 
@@ -40,6 +42,7 @@ struct TextSize {
 class Canvas {
   public:
     explicit Canvas(Bitmap& surface);
+    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -113,6 +116,7 @@ class Canvas {
         TextSize size;
     };
     mutable std::optional<MeasuredText> lastMeasured_;
+    std::unique_ptr<TextStamps> stamps_;
 };
 
 } // namespace platform

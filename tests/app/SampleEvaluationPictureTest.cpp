@@ -24,8 +24,8 @@
 namespace {
 
 // SHA-256 of the 1280 × 800 surface after one run on the sample data, taken from the drawing
-// as it was before the background picture was kept and the profiles were drawn a row at a
-// time.
+// as it was before the background picture and the labels were kept and the profiles were
+// drawn a whole profile at a time.
 const char* const kSamplePictureSha256 =
     "f4402aa84b8950ea79b479052a16b8ce7b9b93e68c7d716037da53fd682d50fe";
 
@@ -65,17 +65,21 @@ class SampleEvaluationPicture : public testing::Test {
         std::filesystem::current_path(previousFolder);
     }
 
-    // One run, as "Start" makes it, on a fresh white surface; returns the surface.
-    std::unique_ptr<platform::Bitmap> run() {
-        auto bitmap =
-            std::make_unique<platform::Bitmap>(1280, 800, platform::Bitmap::Format::Color32);
+    // One run, as "Start" makes it, on the given surface.
+    static void runOn(platform::Bitmap& bitmap) {
         DrawingState = DrawingStateRecord{};
-        DrawingState.Canvas = &bitmap->canvas();
+        DrawingState.Canvas = &bitmap.canvas();
         DrawingState.LineHeight = 15;
         ResetEvaluation();
         Evaluate();
         EXPECT_TRUE(EvaluationDone);
         DrawingState.Canvas = nullptr;
+    }
+    // One run on a fresh white surface; returns the surface.
+    static std::unique_ptr<platform::Bitmap> run() {
+        auto bitmap =
+            std::make_unique<platform::Bitmap>(1280, 800, platform::Bitmap::Format::Color32);
+        runOn(*bitmap);
         return bitmap;
     }
 
@@ -90,13 +94,19 @@ TEST_F(SampleEvaluationPicture, IsThePictureTheRunHasAlwaysDrawn) {
     EXPECT_EQ(pixelChecksum(*run()), kSamplePictureSha256);
 }
 
-TEST_F(SampleEvaluationPicture, IsTheSameWhenTheBackgroundIsDrawnFromWhatWasKept) {
+TEST_F(SampleEvaluationPicture, IsTheSameWhenBackgroundAndLabelsAreDrawnFromWhatWasKept) {
     // Once the files have settled, the first run keeps the background picture and the later
     // ones draw it from there.
     std::this_thread::sleep_for(std::chrono::seconds(platform::KeptBmpPicture::kSettlingTime) +
                                 std::chrono::milliseconds(100));
     for (int runs = 0; runs < 3; ++runs) {
         EXPECT_EQ(pixelChecksum(*run()), kSamplePictureSha256) << runs;
+    }
+    // Runs on one surface draw their labels again from the pixels kept of the first drawing.
+    platform::Bitmap surface(1280, 800, platform::Bitmap::Format::Color32);
+    for (int runs = 0; runs < 3; ++runs) {
+        runOn(surface);
+        EXPECT_EQ(pixelChecksum(surface), kSamplePictureSha256) << runs;
     }
 }
 

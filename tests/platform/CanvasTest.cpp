@@ -342,6 +342,69 @@ TEST_F(CanvasText, TextPartlyOffTheSurfaceIsCut) {
     EXPECT_EQ(colorsIn(canvas(), {0, 0, 80, 32}), std::set<Rgb>{platform::kWhite});
 }
 
+// A text drawn again, from the pixels kept of its first drawing, sets the pixels that drawing
+// it afresh sets, wherever it lands and in whatever font, on either surface.
+struct RedrawnTextCase {
+    const char* name;
+    const char* font;
+    int height;
+    bool bold;
+    const char* text;
+    int x;
+    int y;
+    Bitmap::Format format;
+};
+
+void PrintTo(const RedrawnTextCase& text, std::ostream* out) {
+    *out << text.name;
+}
+
+class RedrawnTextTest : public testing::TestWithParam<RedrawnTextCase> {
+  protected:
+    static void prepare(Canvas& canvas, const RedrawnTextCase& c) {
+        canvas.font().name = c.font;
+        canvas.font().height = c.height;
+        canvas.font().bold = c.bold;
+        canvas.font().color = kBlue;
+        canvas.setBrushColor(kYellow);
+    }
+};
+
+TEST_P(RedrawnTextTest, SetsThePixelsOfAFreshDrawing) {
+    const RedrawnTextCase& c = GetParam();
+    Bitmap fresh(60, 30, c.format);
+    prepare(fresh.canvas(), c);
+    fresh.canvas().textOut(c.x, c.y, c.text);
+
+    Bitmap redrawn(60, 30, c.format);
+    prepare(redrawn.canvas(), c);
+    redrawn.canvas().textOut(3, 4, c.text);
+    redrawn.canvas().setBrushColor(platform::kWhite);
+    redrawn.canvas().fillRect({0, 0, 60, 30});
+    redrawn.canvas().setBrushColor(kYellow);
+    int notices = 0;
+    redrawn.canvas().setChangeNotifier([&] { ++notices; });
+    redrawn.canvas().textOut(c.x, c.y, c.text);
+    EXPECT_TRUE(redrawn.image() == fresh.image());
+    EXPECT_GE(notices, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RedrawnTextTest,
+    testing::Values(RedrawnTextCase{"Label", "Courier New", -13, false, "randlin1.pic", 2, 5,
+                                    Bitmap::Format::Color32},
+                    RedrawnTextCase{"CutOnTheLeftAndAbove", "Courier New", -13, false, "Wgq", -5,
+                                    -7, Bitmap::Format::Color32},
+                    RedrawnTextCase{"CutOnTheRightAndBelow", "Courier New", -13, false, "Wgq", 50,
+                                    22, Bitmap::Format::Color32},
+                    RedrawnTextCase{"WhollyOff", "Courier New", -13, false, "Wgq", 70, 40,
+                                    Bitmap::Format::Color32},
+                    RedrawnTextCase{"BoldSerifWithUmlauts", "Times New Roman", -18, true,
+                                    "Gr\u00FC\u00DFe \u00C4", 1, 3, Bitmap::Format::Color32},
+                    RedrawnTextCase{"Monochrome", "MS Sans Serif", -11, false, "Linie 1", 4, 9,
+                                    Bitmap::Format::Monochrome}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Canvas, CopyRectFromAnotherSurfaceKeepsPixelsExactly) {
     Bitmap source(10, 8, Bitmap::Format::Color32);
     paintPattern(source.canvas());
