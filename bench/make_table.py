@@ -105,6 +105,8 @@ def drawing_rows(f):
                                   ("sample", "sample data", "≤ 2×")):
         yield paired_row(f"Evaluate with drawing, {label}", f[f"Evaluation/{images}"],
                          "its two ReadSpectrum calls", target)
+    yield paired_row("Evaluate with drawing, sample data, first run after the picture changed",
+                     f["Evaluation/sample-picture-changed"], "its two ReadSpectrum calls")
 
 
 def command_line_rows(f):

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -95,24 +96,24 @@ void readFixedSpectra(std::string& missingImages) {
 
 void PlotProfile(const Profile& profile, std::int32_t color) {
     const std::int32_t width = ImageWidth;
-    // Each column's row is mapped once, for its line and its dot alike.
+    // The start, then each column's point, mapped once for its line and its dot alike; both
+    // are drawn a whole profile at a time.
     std::array<std::int32_t, MaxColumns> rows;
+    MapYEach(std::span(profile).first(static_cast<std::size_t>(width)), rows);
+    std::array<platform::Point, MaxColumns + 1> points;
+    points[0] = {MapX(0), width > 0 ? rows[0] : MapY(profile[0])};
     for (std::int32_t column = 0; column < width; ++column) {
-        rows[static_cast<std::size_t>(column)] = MapY(profile[static_cast<std::size_t>(column)]);
+        points[static_cast<std::size_t>(column) + 1] = {column,
+                                                        rows[static_cast<std::size_t>(column)]};
     }
-    const auto rowOf = [&](std::int32_t column) { return rows[static_cast<std::size_t>(column)]; };
-    PlotMoveTo(MapX(0), width > 0 ? rowOf(0) : MapY(profile[0]));
-    for (std::int32_t column = 0; column < width; ++column) {
-        PlotLineTo(column, rowOf(column), color);
-    }
-    for (std::int32_t column = 0; column < width; ++column) {
-        DrawPixel(column, rowOf(column), DrawingState.ColorSlots.White);
-    }
+    const std::span<const platform::Point> path(points.data(), static_cast<std::size_t>(width) + 1);
+    PlotPolyline(path, color);
+    DrawPixels(path.subspan(1), DrawingState.ColorSlots.White);
     SetTextAlign(0, 0);
     if (width == 0) {
         return;
     }
-    const std::int32_t lastRow = rowOf(width - 1);
+    const std::int32_t lastRow = path.back().y;
     if (color == DrawingState.ColorSlots.Teal) {
         DrawText(width + kLabelGap, lastRow + DrawingState.LineHeight, firstLabel, color);
     } else {

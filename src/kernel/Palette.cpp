@@ -30,10 +30,51 @@ constexpr std::array<Components, 16> VgaComponentTable = {{{0, 0, 0},
 
 } // namespace
 
-void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red,
-                     std::int32_t green, std::int32_t blue) {
-    const auto color = static_cast<platform::Rgb>(factor * red + factor * green * 256 +
-                                                  factor * blue * 65536);
+namespace {
+
+platform::Rgb entryColor(std::int32_t factor, std::int32_t red, std::int32_t green,
+                         std::int32_t blue) {
+    return static_cast<platform::Rgb>(factor * red + factor * green * 256 + factor * blue * 65536);
+}
+
+struct Entry {
+    std::int32_t factor;
+    std::int32_t red;
+    std::int32_t green;
+    std::int32_t blue;
+};
+
+// What SetPaletteEntry stores for a colour once it has been drawn on `canvas`: the colour
+// the surface reports for it, or the colour itself where the surface has no pixel to show it.
+platform::Rgb storedColor(const platform::Canvas* canvas, platform::Rgb color) {
+    if (canvas == nullptr) {
+        return color;
+    }
+    const platform::Rgb reported = canvas->shown(color);
+    return reported == platform::Canvas::kInvalidColor ? color : reported;
+}
+
+// SetPaletteEntry for every index in turn, `componentsOf(index)` giving factor and
+// components: the same palette and the same pixel (0, 0) left behind, with one pixel drawn
+// instead of 256.
+template <typename ComponentsOf> void setEveryPaletteEntry(ComponentsOf componentsOf) {
+    platform::Canvas* canvas = DrawingState.Canvas;
+    platform::Rgb color = 0;
+    for (std::int32_t index = 0; index <= 255; ++index) {
+        const auto [factor, red, green, blue] = componentsOf(index);
+        color = entryColor(factor, red, green, blue);
+        DrawingState.Palette[static_cast<std::size_t>(index)] = storedColor(canvas, color);
+    }
+    if (canvas != nullptr) {
+        canvas->setPixel(0, 0, color);
+    }
+}
+
+} // namespace
+
+void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red, std::int32_t green,
+                     std::int32_t blue) {
+    const platform::Rgb color = entryColor(factor, red, green, blue);
     platform::Canvas* canvas = DrawingState.Canvas;
     if (canvas == nullptr) {
         DrawingState.Palette[static_cast<std::size_t>(index)] = color;
@@ -46,10 +87,10 @@ void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red,
 }
 
 void SetVgaPalette() {
-    for (std::int32_t index = 0; index <= 255; ++index) {
+    setEveryPaletteEntry([](std::int32_t index) {
         const Components& row = VgaComponentTable[static_cast<std::size_t>(index % 16)];
-        SetPaletteEntry(index, 4, row.red, row.green, row.blue);
-    }
+        return Entry{4, row.red, row.green, row.blue};
+    });
     ColorSlotsRecord& slots = DrawingState.ColorSlots;
     slots.White = 15;
     slots.Black = 0;
@@ -72,9 +113,7 @@ void SetVgaPalette() {
 }
 
 void SetGrayPalette() {
-    for (std::int32_t index = 0; index <= 255; ++index) {
-        SetPaletteEntry(index, 1, index, index, index);
-    }
+    setEveryPaletteEntry([](std::int32_t index) { return Entry{1, index, index, index}; });
     DrawingState.ColorSlots.Black = 0;
     DrawingState.ColorSlots.White = 255;
     SetTextBackground(DrawingState.ColorSlots.White);

@@ -5,6 +5,7 @@
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
 #include "platform/FileProbe.h"
+#include "platform/KeptBmpPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +44,21 @@ void DrawPixel(std::int32_t x, std::int32_t y, std::int32_t color) {
     DrawingState.Canvas->setPixel(x, y, paletteColor(std::clamp(color, 0, 255)));
 }
 
+void DrawPixels(std::span<const platform::Point> points, std::int32_t color) {
+    DrawingState.Canvas->setPixels(points, paletteColor(std::clamp(color, 0, 255)));
+}
+
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               std::int32_t color) {
     platform::Canvas& canvas = *DrawingState.Canvas;
     canvas.setPenColor(paletteColor(color));
     canvas.polyline(x1, y1, x2, y2);
+}
+
+void DrawPolyline(std::span<const platform::Point> points, std::int32_t color) {
+    platform::Canvas& canvas = *DrawingState.Canvas;
+    canvas.setPenColor(paletteColor(color));
+    canvas.polylineThrough(points);
 }
 
 void DrawText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t color) {
@@ -131,8 +142,11 @@ void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
     }
     platform::Canvas& canvas = *DrawingState.Canvas;
     const bool centred = name == PictureFileName;
+    // The background picture of every evaluation run is decoded once while its file stays as
+    // it is.
+    static platform::KeptBmpPicture kept;
     const platform::PicturePart part =
-        platform::loadVisibleBmp(name, canvas.width(), canvas.height(), [&](QSize size) {
+        kept.load(name, canvas.width(), canvas.height(), [&](QSize size) {
             return centred ? QPoint((GraphWidth() - size.width()) / 2,
                                     (GraphHeight() - size.height()) / 2)
                            : QPoint(x, y);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Canvas.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The drawing primitives. All draw on DrawingState.Canvas with colour indices into
@@ -12,9 +15,13 @@
 bool FileAvailable(const std::string& name);
 
 void DrawPixel(std::int32_t x, std::int32_t y, std::int32_t color);
+// DrawPixel at each point, in one colour.
+void DrawPixels(std::span<const platform::Point> points, std::int32_t color);
 // From (x1, y1) up to, but not including, (x2, y2).
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               std::int32_t color);
+// DrawLine from each point to the next, in one colour.
+void DrawPolyline(std::span<const platform::Point> points, std::int32_t color);
 // Text (UTF-8) aligned at (x, y) by HorzAlign and VertAlign, on TextBackground.
 void DrawText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t color);
 void SetBarColor(std::int32_t brightness, std::int32_t fillColor, std::int32_t outlineColor);

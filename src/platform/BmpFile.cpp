@@ -88,12 +88,17 @@ namespace {
 
 // Reads the picture; `visiblePart` names, from the picture's size, the rectangle of it that is
 // wanted (an empty one: all of it). Only that part is decoded into the picture returned.
-QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& visiblePart) {
+// `version`, when given, receives the version of the file opened.
+QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& visiblePart,
+               std::optional<FileVersion>* version = nullptr) {
     // Opened by the name's own bytes, which Qt's file names could not carry when they are not
     // valid UTF-8.
     const int descriptor = openRegularFile(fileName);
     if (descriptor < 0) {
         throw InOutError("Die Datei " + quoted(fileName) + " kann nicht gelesen werden.");
+    }
+    if (version != nullptr) {
+        *version = versionOf(descriptor);
     }
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -153,12 +158,16 @@ std::unique_ptr<Bitmap> loadBmp(const std::string& fileName) {
 }
 
 PicturePart loadVisibleBmp(const std::string& fileName, int surfaceWidth, int surfaceHeight,
-                           const std::function<QPoint(QSize)>& placement) {
+                           const std::function<QPoint(QSize)>& placement,
+                           std::optional<FileVersion>* readVersion) {
     QPoint corner;
-    QImage picture = readBmp(fileName, [&](QSize size) {
-        corner = placement(size);
-        return QRect(-corner.x(), -corner.y(), surfaceWidth, surfaceHeight);
-    });
+    QImage picture = readBmp(
+        fileName,
+        [&](QSize size) {
+            corner = placement(size);
+            return QRect(-corner.x(), -corner.y(), surfaceWidth, surfaceHeight);
+        },
+        readVersion);
     const int partLeft = std::max(0, -corner.x());
     const int partTop = std::max(0, -corner.y());
     return {std::move(picture), corner.x() + partLeft, corner.y() + partTop};

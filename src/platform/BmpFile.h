@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileVersion.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -32,9 +34,11 @@ struct PicturePart {
 // picture's top-left corner is placed where `placement` says for the picture's size. The
 // whole picture is still decoded (the decoder can do no less) and checked as loadBmp checks
 // it, but only that part is kept. Drawing the part at (x, y) gives the same pixels as drawing
-// the whole picture at the placement.
+// the whole picture at the placement. `readVersion`, when given, receives the version of the
+// file as it was when opened (none when the file system could not say).
 PicturePart loadVisibleBmp(const std::string& fileName, int surfaceWidth, int surfaceHeight,
-                           const std::function<QPoint(QSize)>& placement);
+                           const std::function<QPoint(QSize)>& placement,
+                           std::optional<FileVersion>* readVersion = nullptr);
 
 // Writes a BMP file: one bit per pixel for a monochrome bitmap, 24 bits for colour. The file
 // is written beside its destination first and replaces an existing one only when complete, so

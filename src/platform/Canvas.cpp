@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
+#include "TextStamps.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -72,9 +73,72 @@ class MinorOffset {
     std::int64_t remainder_ = 0;
 };
 
+// The pixel memory of a detached 32-bit image, taken once for many pixels.
+struct Pixels {
+    explicit Pixels(QImage& image)
+        : bits(image.bits()), bytesPerLine(image.bytesPerLine()), width(image.width()),
+          height(image.height()) {}
+    QRgb* row(std::int64_t y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
+
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int width;
+    int height;
+};
+
+// Sets the pixels of one line of Canvas::polyline on `pixels` in `color`; whether it set any.
+bool rasterise(const Pixels& pixels, QRgb color, Point from, Point to) {
+    const std::int64_t dx = std::int64_t{to.x} - from.x;
+    const std::int64_t dy = std::int64_t{to.y} - from.y;
+    const std::int64_t adx = std::llabs(dx);
+    const std::int64_t ady = std::llabs(dy);
+    if (adx == 0 && ady == 0) {
+        return false;
+    }
+    const bool xMajor = adx >= ady;
+    const std::int64_t major = xMajor ? adx : ady;
+    const std::int64_t minor = xMajor ? ady : adx;
+    const std::int64_t majorStart = xMajor ? from.x : from.y;
+    const std::int64_t minorStart = xMajor ? from.y : from.x;
+    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t majorExtent = xMajor ? pixels.width : pixels.height;
+    const std::int64_t minorExtent = xMajor ? pixels.height : pixels.width;
+
+    // Visit only the steps whose major coordinate lies on the surface.
+    std::int64_t firstStep = 0;
+    std::int64_t lastStep = major - 1;
+    if (majorSign > 0) {
+        firstStep = std::max(firstStep, -majorStart);
+        lastStep = std::min(lastStep, majorExtent - 1 - majorStart);
+    } else {
+        firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
+        lastStep = std::min(lastStep, majorStart);
+    }
+    if (firstStep > lastStep) {
+        return false;
+    }
+    bool drewAny = false;
+    MinorOffset offset(firstStep, major, minor);
+    for (std::int64_t step = firstStep; step <= lastStep; ++step, offset.next()) {
+        const std::int64_t majorPos = majorStart + majorSign * step;
+        const std::int64_t minorPos = minorStart + minorSign * offset.value();
+        if (minorPos < 0 || minorPos >= minorExtent) {
+            continue;
+        }
+        const std::int64_t x = xMajor ? majorPos : minorPos;
+        const std::int64_t y = xMajor ? minorPos : majorPos;
+        pixels.row(y)[x] = color;
+        drewAny = true;
+    }
+    return drewAny;
+}
+
 } // namespace
 
-Canvas::Canvas(Bitmap& surface) : surface_(surface) {}
+Canvas::Canvas(Bitmap& surface) : surface_(surface), stamps_(std::make_unique<TextStamps>()) {}
+
+Canvas::~Canvas() = default;
 
 QImage& Canvas::image() {
     return surface_.image();
@@ -122,57 +186,44 @@ Rgb Canvas::pixel(int x, int y) const {
     return fromQRgb(image().pixel(x, y));
 }
 
-void Canvas::polyline(int x1, int y1, int x2, int y2) {
-    if (penStyle_ == PenStyle::Clear) {
-        return;
+void Canvas::setPixels(std::span<const Point> points, Rgb color) {
+    const Pixels pixels(image());
+    const QRgb value = toQRgb(reduced(color));
+    bool drewAny = false;
+    for (const Point& point : points) {
+        if (point.x < 0 || point.y < 0 || point.x >= pixels.width || point.y >= pixels.height) {
+            continue;
+        }
+        pixels.row(point.y)[point.x] = value;
+        drewAny = true;
     }
-    const std::int64_t dx = std::int64_t{x2} - x1;
-    const std::int64_t dy = std::int64_t{y2} - y1;
-    const std::int64_t adx = std::llabs(dx);
-    const std::int64_t ady = std::llabs(dy);
-    if (adx == 0 && ady == 0) {
-        return;
+    if (drewAny) {
+        notifyChanged();
     }
-    const bool xMajor = adx >= ady;
-    const std::int64_t major = xMajor ? adx : ady;
-    const std::int64_t minor = xMajor ? ady : adx;
-    const std::int64_t majorStart = xMajor ? x1 : y1;
-    const std::int64_t minorStart = xMajor ? y1 : x1;
-    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const std::int64_t majorExtent = xMajor ? width() : height();
-    const std::int64_t minorExtent = xMajor ? height() : width();
+}
 
-    // Visit only the steps whose major coordinate lies on the surface.
-    std::int64_t firstStep = 0;
-    std::int64_t lastStep = major - 1;
-    if (majorSign > 0) {
-        firstStep = std::max(firstStep, -majorStart);
-        lastStep = std::min(lastStep, majorExtent - 1 - majorStart);
-    } else {
-        firstStep = std::max(firstStep, majorStart - (majorExtent - 1));
-        lastStep = std::min(lastStep, majorStart);
+Rgb Canvas::shown(Rgb color) const {
+    if (width() == 0 || height() == 0) {
+        return kInvalidColor;
     }
-    if (firstStep > lastStep) {
+    return fromQRgb(toQRgb(reduced(color)));
+}
+
+void Canvas::polyline(int x1, int y1, int x2, int y2) {
+    const Point ends[] = {{x1, y1}, {x2, y2}};
+    polylineThrough(ends);
+}
+
+void Canvas::polylineThrough(std::span<const Point> points) {
+    if (penStyle_ == PenStyle::Clear || points.size() < 2) {
         return;
     }
     const QRgb color = toQRgb(reduced(penColor_));
-    // One detach for the whole line; the image cannot be shared while it is drawn.
-    QImage& pixels = image();
-    uchar* const bits = pixels.bits();
-    const qsizetype bytesPerLine = pixels.bytesPerLine();
+    // One detach for all the lines; the image cannot be shared while they are drawn.
+    const Pixels pixels(image());
     bool drewAny = false;
-    MinorOffset offset(firstStep, major, minor);
-    for (std::int64_t step = firstStep; step <= lastStep; ++step, offset.next()) {
-        const std::int64_t majorPos = majorStart + majorSign * step;
-        const std::int64_t minorPos = minorStart + minorSign * offset.value();
-        if (minorPos < 0 || minorPos >= minorExtent) {
-            continue;
-        }
-        const std::int64_t x = xMajor ? majorPos : minorPos;
-        const std::int64_t y = xMajor ? minorPos : majorPos;
-        reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
-        drewAny = true;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        drewAny = rasterise(pixels, color, points[index - 1], points[index]) || drewAny;
     }
     if (drewAny) {
         notifyChanged();
@@ -208,8 +259,13 @@ void Canvas::frameRect(const Rect& rect) {
 }
 
 TextSize Canvas::textExtent(const std::string& text) const {
+    if (lastMeasured_ && lastMeasured_->text == text && lastMeasured_->font == font_) {
+        return lastMeasured_->size;
+    }
     const QFontMetrics metrics(toQFont(font_));
-    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    const TextSize size{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    lastMeasured_ = MeasuredText{font_, text, size};
+    return size;
 }
 
 void Canvas::textOut(int x, int y, const std::string& text) {
@@ -219,15 +275,21 @@ void Canvas::textOut(int x, int y, const std::string& text) {
     if (text.empty() || width() == 0 || height() == 0) {
         return;
     }
-    {
-        QPainter painter(&image());
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+    // Glyphs may reach beyond the cell, so they are drawn in the surface's own colour.
+    const QRgb color = toQRgb(reduced(font_.color));
+    if (const std::vector<Point>* glyphs = stamps_->find(font_, color, text)) {
+        const Pixels pixels(image());
+        for (const Point& offset : *glyphs) {
+            const long long px = static_cast<long long>(x) + offset.x;
+            const long long py = static_cast<long long>(y) + offset.y;
+            if (px >= 0 && py >= 0 && px < pixels.width && py < pixels.height) {
+                pixels.row(py)[px] = color;
+            }
+        }
+    } else {
         const QFont qfont = toQFont(font_);
-        painter.setFont(qfont);
-        // Glyphs may reach beyond the cell, so they are drawn in the surface's own colour.
-        painter.setPen(QColor(toQRgb(reduced(font_.color))));
-        painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+        paintGlyphs(image(), x, y, qfont, color, text);
+        stamps_->make(font_, qfont, color, text, size);
     }
     notifyChanged();
 }
@@ -269,21 +331,12 @@ void Canvas::draw(int x, int y, const Bitmap& bitmap) {
 }
 
 void Canvas::drawPicture(int x, int y, const QImage& picture) {
-    if (picture.format() != QImage::Format_Indexed8 || isMonochrome()) {
+    const bool indexed = picture.format() == QImage::Format_Indexed8;
+    const bool ownColors = picture.format() == QImage::Format_RGB32;
+    if ((!indexed && !ownColors) || isMonochrome()) {
         draw(x, y, *Bitmap::fromImage(picture));
         return;
     }
-    // An 8-bit picture (the background picture of a run) goes onto a colour surface through
-    // its colour table, without the 32-bit copy of the whole picture that a bitmap would be
-    // (half of an evaluation run on the sample data). The table's colours are the ones Qt's
-    // own conversion gives for each index, so the pixels are those of draw().
-    QImage indices(256, 1, QImage::Format_Indexed8);
-    indices.setColorTable(picture.colorTable());
-    for (int index = 0; index < 256; ++index) {
-        indices.scanLine(0)[index] = static_cast<uchar>(index);
-    }
-    const QImage colors = indices.convertToFormat(QImage::Format_RGB32);
-    const auto* colorOf = reinterpret_cast<const QRgb*>(colors.constScanLine(0));
     // Picture columns and rows that land on this surface.
     const int left = static_cast<int>(std::max<long long>(0, -static_cast<long long>(x)));
     const int right =
@@ -294,11 +347,29 @@ void Canvas::drawPicture(int x, int y, const QImage& picture) {
     if (left >= right || top >= bottom) {
         return;
     }
-    QImage& pixels = image();
+    const Pixels pixels(image());
+    if (ownColors) {
+        // Already in the surface's colours: a copy of each row.
+        for (int row = top; row < bottom; ++row) {
+            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+            std::copy(in + left, in + right, pixels.row(y + row) + x + left);
+        }
+        notifyChanged();
+        return;
+    }
+    // An 8-bit picture goes onto a colour surface through its colour table, without the 32-bit
+    // copy of the whole picture that a bitmap would be. The table's colours are the ones Qt's
+    // own conversion gives for each index, so the pixels are those of draw().
+    QImage indices(256, 1, QImage::Format_Indexed8);
+    indices.setColorTable(picture.colorTable());
+    for (int index = 0; index < 256; ++index) {
+        indices.scanLine(0)[index] = static_cast<uchar>(index);
+    }
+    const QImage colors = indices.convertToFormat(QImage::Format_RGB32);
+    const auto* colorOf = reinterpret_cast<const QRgb*>(colors.constScanLine(0));
     for (int row = top; row < bottom; ++row) {
-        const uchar* in = picture.constScanLine(row) + left;
-        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y + row)) + x + left;
-        std::transform(in, in + (right - left), out,
+        const uchar* in = picture.constScanLine(row);
+        std::transform(in + left, in + right, pixels.row(y + row) + x + left,
                        [colorOf](uchar index) { return colorOf[index]; });
     }
     notifyChanged();

@@ -4,6 +4,9 @@
 #include "Font.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 class QImage;
@@ -11,6 +14,7 @@ class QImage;
 namespace platform {
 
 class Bitmap;
+class TextStamps;
 
 enum class PenStyle { Solid, Clear };
 
@@ -20,6 +24,11 @@ struct Rect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
 };
 
 struct TextSize {
@@ -33,6 +42,7 @@ struct TextSize {
 class Canvas {
   public:
     explicit Canvas(Bitmap& surface);
+    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -41,9 +51,14 @@ class Canvas {
     bool isMonochrome() const;
 
     void setPixel(int x, int y, Rgb color);
+    // setPixel for each point, checked and announced once for all of them.
+    void setPixels(std::span<const Point> points, Rgb color);
     // The colour the surface holds; kInvalidColor outside it.
     Rgb pixel(int x, int y) const;
     static constexpr Rgb kInvalidColor = 0xFFFFFFFFu;
+    // The colour pixel() reports for a pixel that setPixel set to `color`, without setting one;
+    // kInvalidColor on a surface without pixels.
+    Rgb shown(Rgb color) const;
 
     Rgb penColor() const { return penColor_; }
     void setPenColor(Rgb color) { penColor_ = color; }
@@ -58,6 +73,9 @@ class Canvas {
     // One-pixel pen line from (x1, y1) up to, but not including, (x2, y2). A clear pen draws
     // nothing.
     void polyline(int x1, int y1, int x2, int y2);
+    // polyline from each point to the next: the same pixels, with one preparation of the
+    // surface for all the lines instead of one for each.
+    void polylineThrough(std::span<const Point> points);
     void fillRect(const Rect& rect);
     // One-pixel frame in the brush colour on the rectangle's outermost pixels.
     void frameRect(const Rect& rect);
@@ -90,6 +108,15 @@ class Canvas {
     Rgb brushColor_ = kWhite;
     Font font_;
     std::function<void()> changed_;
+    // The text measured last, in its font: a text is measured to place it and then again to
+    // draw it.
+    struct MeasuredText {
+        Font font;
+        std::string text;
+        TextSize size;
+    };
+    mutable std::optional<MeasuredText> lastMeasured_;
+    std::unique_ptr<TextStamps> stamps_;
 };
 
 } // namespace platform

@@ -64,9 +64,24 @@ std::int32_t MapX(double x) {
     return pixelOf(static_cast<double>(offset * ScaleX + PixelWindow.PixelLeft));
 }
 
-std::int32_t MapY(double y) {
+namespace {
+
+inline std::int32_t rowOf(double y) {
     const long double offset = static_cast<long double>(WorldWindow.WorldTop) - y;
     return pixelOf(static_cast<double>(offset * ScaleY + PixelWindow.PixelTop));
+}
+
+} // namespace
+
+std::int32_t MapY(double y) {
+    return rowOf(y);
+}
+
+void MapYEach(std::span<const std::int32_t> values, std::span<std::int32_t> rows) {
+    // One loop, so that the values' mappings overlap instead of waiting on each other.
+    for (std::size_t index = 0; index < values.size() && index < rows.size(); ++index) {
+        rows[index] = rowOf(values[index]);
+    }
 }
 
 void PlotMoveTo(std::int32_t x, std::int32_t y) {
@@ -78,4 +93,12 @@ void PlotLineTo(std::int32_t x, std::int32_t y, std::int32_t color) {
     DrawLine(PlotX, PlotY, x, y, color);
     PlotX = x;
     PlotY = y;
+}
+
+void PlotPolyline(std::span<const platform::Point> points, std::int32_t color) {
+    if (points.empty()) {
+        return;
+    }
+    DrawPolyline(points, color);
+    PlotMoveTo(points.back().x, points.back().y);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Canvas.h"
+
 #include <cstdint>
+#include <span>
 
 // The world plot: maps a rectangle of world coordinates onto a rectangle of pixels of the
 // current drawing surface and draws polylines from pixel to pixel with DrawLine.
@@ -46,8 +49,13 @@ void SetWorldWindow(double left, double right, double bottom, double top);
 // position has a magnitude of 2147483647 or more gives 2147483647, whatever its sign.
 std::int32_t MapX(double x);
 std::int32_t MapY(double y);
+// MapY of each value, into as many rows as there are values.
+void MapYEach(std::span<const std::int32_t> values, std::span<std::int32_t> rows);
 
 void PlotMoveTo(std::int32_t x, std::int32_t y);
 // A line in colour index `color` from the current position up to, but not including, (x, y),
 // which becomes the current position.
 void PlotLineTo(std::int32_t x, std::int32_t y, std::int32_t color);
+// PlotMoveTo the first point, then PlotLineTo each of the others in turn: the same pixels, drawn
+// in one go.
+void PlotPolyline(std::span<const platform::Point> points, std::int32_t color);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 using platform::Bitmap;
 using platform::makeRgb;
@@ -226,5 +227,58 @@ TEST_F(PaletteTest, BlackAndWhiteModeSetsTheFirstSixteenEntriesOnly) {
     EXPECT_EQ(DrawingState.TextBackground, 31);
     EXPECT_EQ(canvas().pixel(0, 0), kMarker) << "no pixel painted";
 }
+
+// Each set-up leaves the palette and the corner pixel that SetPaletteEntry, called for every
+// entry in turn, leaves, on every kind of surface.
+enum class Surface { Colour, Monochrome, WithoutPixels, None };
+
+class PaletteSetUpTest : public testing::TestWithParam<Surface> {
+  protected:
+    struct Outcome {
+        std::array<Rgb, 256> palette;
+        Rgb corner;
+    };
+
+    Outcome after(const std::function<void()>& setUp) {
+        const Surface surface = GetParam();
+        const bool monochrome = surface == Surface::Monochrome;
+        const int size = surface == Surface::WithoutPixels ? 0 : 4;
+        Bitmap bitmap(size, size,
+                      monochrome ? Bitmap::Format::Monochrome : Bitmap::Format::Color32);
+        DrawingState = DrawingStateRecord{};
+        DrawingState.Canvas = surface == Surface::None ? nullptr : &bitmap.canvas();
+        setUp();
+        const Outcome outcome{DrawingState.Palette, bitmap.canvas().pixel(0, 0)};
+        DrawingState = DrawingStateRecord{};
+        return outcome;
+    }
+};
+
+TEST_P(PaletteSetUpTest, GivesWhatEveryEntrySetInTurnGives) {
+    const Outcome gray = after(SetGrayPalette);
+    const Outcome grayInTurn = after([] {
+        for (std::int32_t index = 0; index <= 255; ++index) {
+            SetPaletteEntry(index, 1, index, index, index);
+        }
+    });
+    EXPECT_EQ(gray.palette, grayInTurn.palette);
+    EXPECT_EQ(gray.corner, grayInTurn.corner);
+
+    const Outcome vga = after(SetVgaPalette);
+    const Outcome vgaInTurn = after([] {
+        for (std::size_t index = 0; index <= 255; ++index) {
+            const Rgb color = requestedVgaColor(index);
+            SetPaletteEntry(static_cast<std::int32_t>(index), 1, platform::redOf(color),
+                            platform::greenOf(color), platform::blueOf(color));
+        }
+        SetPaletteEntry(15, 1, 255, 255, 255);
+    });
+    EXPECT_EQ(vga.palette, vgaInTurn.palette);
+    EXPECT_EQ(vga.corner, vgaInTurn.corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, PaletteSetUpTest,
+                         testing::Values(Surface::Colour, Surface::Monochrome,
+                                         Surface::WithoutPixels, Surface::None));
 
 } // namespace

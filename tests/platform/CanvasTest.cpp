@@ -302,6 +302,19 @@ TEST_F(CanvasText, ExtentOfCourierNewAtThirteenPixels) {
     EXPECT_EQ(canvas().textExtent("").width, 0);
 }
 
+TEST_F(CanvasText, ExtentFollowsEveryChangeOfTheFont) {
+    const platform::TextSize at13 = canvas().textExtent("TT");
+    canvas().font().height = -26;
+    EXPECT_EQ(canvas().textExtent("TT").width, 2 * at13.width);
+    const int monospaced = canvas().textExtent("ii").width;
+    canvas().font().name = "Times New Roman";
+    EXPECT_LT(canvas().textExtent("ii").width, monospaced);
+    canvas().setFont(platform::Font{});
+    canvas().font().height = -13;
+    EXPECT_EQ(canvas().textExtent("TT").width, at13.width);
+    EXPECT_EQ(canvas().textExtent("TTT").width, 3 * at13.width / 2);
+}
+
 TEST_F(CanvasText, TextOutFillsItsCellInTheBrushAndDrawsInTheFontColourOnly) {
     canvas().textOut(6, 9, "HgW");
     const platform::TextSize size = canvas().textExtent("HgW");
@@ -328,6 +341,69 @@ TEST_F(CanvasText, TextPartlyOffTheSurfaceIsCut) {
     EXPECT_EQ(colorsIn(canvas(), {0, 32, 12, 40}), (std::set<Rgb>{kYellow, kBlue}));
     EXPECT_EQ(colorsIn(canvas(), {0, 0, 80, 32}), std::set<Rgb>{platform::kWhite});
 }
+
+// A text drawn again, from the pixels kept of its first drawing, sets the pixels that drawing
+// it afresh sets, wherever it lands and in whatever font, on either surface.
+struct RedrawnTextCase {
+    const char* name;
+    const char* font;
+    int height;
+    bool bold;
+    const char* text;
+    int x;
+    int y;
+    Bitmap::Format format;
+};
+
+void PrintTo(const RedrawnTextCase& text, std::ostream* out) {
+    *out << text.name;
+}
+
+class RedrawnTextTest : public testing::TestWithParam<RedrawnTextCase> {
+  protected:
+    static void prepare(Canvas& canvas, const RedrawnTextCase& c) {
+        canvas.font().name = c.font;
+        canvas.font().height = c.height;
+        canvas.font().bold = c.bold;
+        canvas.font().color = kBlue;
+        canvas.setBrushColor(kYellow);
+    }
+};
+
+TEST_P(RedrawnTextTest, SetsThePixelsOfAFreshDrawing) {
+    const RedrawnTextCase& c = GetParam();
+    Bitmap fresh(60, 30, c.format);
+    prepare(fresh.canvas(), c);
+    fresh.canvas().textOut(c.x, c.y, c.text);
+
+    Bitmap redrawn(60, 30, c.format);
+    prepare(redrawn.canvas(), c);
+    redrawn.canvas().textOut(3, 4, c.text);
+    redrawn.canvas().setBrushColor(platform::kWhite);
+    redrawn.canvas().fillRect({0, 0, 60, 30});
+    redrawn.canvas().setBrushColor(kYellow);
+    int notices = 0;
+    redrawn.canvas().setChangeNotifier([&] { ++notices; });
+    redrawn.canvas().textOut(c.x, c.y, c.text);
+    EXPECT_TRUE(redrawn.image() == fresh.image());
+    EXPECT_GE(notices, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RedrawnTextTest,
+    testing::Values(RedrawnTextCase{"Label", "Courier New", -13, false, "randlin1.pic", 2, 5,
+                                    Bitmap::Format::Color32},
+                    RedrawnTextCase{"CutOnTheLeftAndAbove", "Courier New", -13, false, "Wgq", -5,
+                                    -7, Bitmap::Format::Color32},
+                    RedrawnTextCase{"CutOnTheRightAndBelow", "Courier New", -13, false, "Wgq", 50,
+                                    22, Bitmap::Format::Color32},
+                    RedrawnTextCase{"WhollyOff", "Courier New", -13, false, "Wgq", 70, 40,
+                                    Bitmap::Format::Color32},
+                    RedrawnTextCase{"BoldSerifWithUmlauts", "Times New Roman", -18, true,
+                                    "Gr\u00FC\u00DFe \u00C4", 1, 3, Bitmap::Format::Color32},
+                    RedrawnTextCase{"Monochrome", "MS Sans Serif", -11, false, "Linie 1", 4, 9,
+                                    Bitmap::Format::Monochrome}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas, CopyRectFromAnotherSurfaceKeepsPixelsExactly) {
     Bitmap source(10, 8, Bitmap::Format::Color32);
@@ -499,6 +575,61 @@ TEST(Canvas, ChangeNotifierHearsOfDrawing) {
     EXPECT_EQ(changes, 3);
 }
 
+// A whole path drawn at once gives the pixels of its lines and dots drawn one by one, with one
+// change notice, on either surface, through zero-length steps and points off the surface.
+struct PathCase {
+    const char* name;
+    std::vector<platform::Point> points;
+};
+
+void PrintTo(const PathCase& path, std::ostream* out) {
+    *out << path.name;
+}
+
+class PathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, DrawnAtOnceGivesThePixelsOfItsPartsDrawnOneByOne) {
+    const std::vector<platform::Point>& points = GetParam().points;
+    for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
+        Bitmap expected(16, 12, format);
+        Bitmap drawn(16, 12, format);
+        int notices = 0;
+        drawn.canvas().setChangeNotifier([&] { ++notices; });
+        expected.canvas().setPenColor(kBlue);
+        drawn.canvas().setPenColor(kBlue);
+        for (std::size_t index = 1; index < points.size(); ++index) {
+            expected.canvas().polyline(points[index - 1].x, points[index - 1].y, points[index].x,
+                                       points[index].y);
+        }
+        for (const platform::Point& point : points) {
+            expected.canvas().setPixel(point.x, point.y, kYellow);
+        }
+        drawn.canvas().polylineThrough(points);
+        drawn.canvas().setPixels(points, kYellow);
+        EXPECT_TRUE(drawn.image() == expected.image());
+        EXPECT_LE(notices, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathTest,
+    testing::Values(PathCase{"Profile", {{0, 5}, {0, 5}, {1, 9}, {2, 2}, {3, 11}, {4, 0}}},
+                    PathCase{"BackwardsAndSteep", {{15, 0}, {3, 11}, {14, 1}, {2, 10}}},
+                    PathCase{"InAndOutOfTheSurface", {{-20, 4}, {30, 7}, {8, -40}, {8, 50}}},
+                    PathCase{"WhollyOff", {{-5, -5}, {-1, -9}, {40, -2}}},
+                    PathCase{"OnePoint", {{3, 3}}}, PathCase{"None", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Canvas, PathWithAClearPenLeavesOnlyItsDots) {
+    Bitmap bitmap(8, 8, Bitmap::Format::Color32);
+    bitmap.canvas().setPenStyle(PenStyle::Clear);
+    const std::vector<platform::Point> points = {{0, 0}, {7, 7}};
+    bitmap.canvas().polylineThrough(points);
+    EXPECT_TRUE(pixelsOfColor(bitmap.canvas(), platform::kBlack).empty());
+    bitmap.canvas().setPixels(points, kRed);
+    EXPECT_EQ(pixelsOfColor(bitmap.canvas(), kRed), (std::set<Point>{{0, 0}, {7, 7}}));
+}
+
 // A decoded picture drawn straight onto a surface gives the pixels of drawing it as a bitmap,
 // for the colour tables a BMP file can bring (short, with alpha, none) and wherever it lands.
 struct PictureCase {
@@ -523,15 +654,20 @@ TEST_P(DrawPictureTest, GivesThePixelsOfTheBitmap) {
             picture.scanLine(y)[x] = static_cast<uchar>((x * 37 + y * 11) % 256);
         }
     }
+    // As decoded, and as kept for drawing again: in the surface's own 32-bit colours.
+    const QImage keptPicture = picture.convertToFormat(QImage::Format_RGB32);
     for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
         Bitmap expected(20, 12, format);
-        Bitmap drawn(20, 12, format);
-        int notices = 0;
-        drawn.canvas().setChangeNotifier([&] { ++notices; });
         expected.canvas().draw(c.x, c.y, *Bitmap::fromImage(picture));
-        drawn.canvas().drawPicture(c.x, c.y, picture);
-        EXPECT_TRUE(drawn.image() == expected.image());
-        EXPECT_LE(notices, 1);
+        for (const QImage* drawnPicture :
+             std::initializer_list<const QImage*>{&picture, &keptPicture}) {
+            Bitmap drawn(20, 12, format);
+            int notices = 0;
+            drawn.canvas().setChangeNotifier([&] { ++notices; });
+            drawn.canvas().drawPicture(c.x, c.y, *drawnPicture);
+            EXPECT_TRUE(drawn.image() == expected.image()) << drawnPicture->format();
+            EXPECT_LE(notices, 1);
+        }
     }
 }
 

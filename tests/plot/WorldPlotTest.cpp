@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <array>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,14 @@ TEST_P(WorldPlotMapping, MapsWorldValueToPixel) {
                    mapping.world.WorldTop);
     const std::int32_t pixel = mapping.axis == Axis::X ? MapX(mapping.value) : MapY(mapping.value);
     EXPECT_EQ(pixel, mapping.expected);
+    // A whole profile's values (whole numbers) are mapped as one by one.
+    const auto whole = static_cast<std::int32_t>(mapping.value);
+    if (mapping.axis == Axis::Y && whole == mapping.value) {
+        const std::array<std::int32_t, 3> values = {whole, whole + 1, whole};
+        std::array<std::int32_t, 3> rows{};
+        MapYEach(values, rows);
+        EXPECT_EQ(rows, (std::array<std::int32_t, 3>{pixel, MapY(whole + 1), pixel}));
+    }
 }
 
 constexpr PixelWindowRecord kBand{0, 99, 30, 240};
@@ -182,6 +194,21 @@ TEST_F(WorldPlotDrawing, LineToDrawsConnectedSegmentsWithoutFinalPoint) {
     EXPECT_FALSE(inked(11, 5));
     EXPECT_EQ(PlotX, 10);
     EXPECT_EQ(PlotY, 20);
+}
+
+TEST_F(WorldPlotDrawing, PolylineDrawsWhatMoveAndLinesDrawAndEndsOnItsLastPoint) {
+    const std::vector<platform::Point> points = {{2, 3}, {9, 3}, {9, 17}, {25, 28}, {-4, 40}};
+    PlotMoveTo(points[0].x, points[0].y);
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        PlotLineTo(points[index].x, points[index].y, 7);
+    }
+    const QImage oneByOne = bitmap.image().copy();
+    bitmap.canvas().fillRect({0, 0, 30, 30});
+    PlotMoveTo(0, 0);
+    PlotPolyline(points, 7);
+    EXPECT_TRUE(bitmap.image() == oneByOne);
+    EXPECT_EQ(PlotX, -4);
+    EXPECT_EQ(PlotY, 40);
 }
 
 TEST_F(WorldPlotDrawing, FirstLineWithoutMoveStartsAtOrigin) {
