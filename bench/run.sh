@@ -45,6 +45,7 @@ run_benchmark() {
 }
 run_benchmark spektrum_bench_reading "$data"
 run_benchmark spektrum_bench_evaluation "$data"
+run_benchmark spektrum_bench_command_line "$data"
 QT_QPA_PLATFORM=offscreen run_benchmark spektrum_bench_timer_tick
 
 echo "Running the NumPy baseline ..." >&2
