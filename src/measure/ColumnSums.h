@@ -41,6 +41,9 @@ class ColumnSums {
   private:
     template <SampleLayout layout>
     void addRowsOf(const std::uint16_t* samples, std::size_t rowCount);
+    // Adds rows that the 32-bit sums still hold without a flush.
+    template <SampleLayout layout>
+    void addUnflushedRowsOf(const std::uint16_t* samples, std::size_t rowCount);
     void flush();
 
     std::size_t width_ = 0;

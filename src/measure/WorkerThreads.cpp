@@ -7,16 +7,21 @@ namespace measure {
 
 namespace {
 
+// The job word: its number, its number of parts and the next part not yet taken.
 constexpr unsigned kPartBits = 16;
+constexpr std::uint64_t kPartMask = (std::uint64_t{1} << kPartBits) - 1;
 
-std::uint64_t jobWord(std::uint64_t number, unsigned parts) {
-    return (number << kPartBits) | parts;
+std::uint64_t jobWord(std::uint64_t number, unsigned parts, unsigned nextPart) {
+    return (number << (2 * kPartBits)) | (std::uint64_t{parts} << kPartBits) | nextPart;
 }
 std::uint64_t numberOf(std::uint64_t job) {
-    return job >> kPartBits;
+    return job >> (2 * kPartBits);
 }
 unsigned partsOf(std::uint64_t job) {
-    return static_cast<unsigned>(job & ((1u << kPartBits) - 1));
+    return static_cast<unsigned>((job >> kPartBits) & kPartMask);
+}
+unsigned nextPartOf(std::uint64_t job) {
+    return static_cast<unsigned>(job & kPartMask);
 }
 
 } // namespace
@@ -31,9 +36,27 @@ WorkerThreads& WorkerThreads::shared() {
 
 WorkerThreads::~WorkerThreads() {
     ending_.store(true, std::memory_order_relaxed);
-    job_.fetch_add(std::uint64_t{1} << kPartBits, std::memory_order_release);
+    job_.fetch_add(std::uint64_t{1} << (2 * kPartBits), std::memory_order_release);
     job_.notify_all();
     threads_.clear();
+}
+
+bool WorkerThreads::takePart(std::uint64_t number, unsigned& part) {
+    std::uint64_t job = job_.load(std::memory_order_acquire);
+    while (numberOf(job) == number && nextPartOf(job) < partsOf(job)) {
+        if (job_.compare_exchange_weak(job, job + 1, std::memory_order_acq_rel,
+                                       std::memory_order_acquire)) {
+            part = nextPartOf(job);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkerThreads::finishPart() {
+    if (partsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        partsLeft_.notify_one();
+    }
 }
 
 void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>& work) {
@@ -44,26 +67,31 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
         return;
     }
     const std::lock_guard oneJob(runMutex_);
-    const unsigned mostParts = (1u << kPartBits) - 1;
+    const auto mostParts = static_cast<unsigned>(kPartMask);
     while (threads_.size() + 1 < std::min(parts, mostParts)) {
         try {
-            const auto part = static_cast<unsigned>(threads_.size() + 1);
             // The job before this one: a thread that starts after the job is published must
             // still see it as new.
             const std::uint64_t before = job_.load(std::memory_order_relaxed);
-            threads_.emplace_back([this, part, before] { serve(part, before); });
+            threads_.emplace_back([this, before] { serve(before); });
         } catch (const std::system_error&) {
             break;
         }
     }
-    const auto onThreads = std::min<unsigned>(parts, static_cast<unsigned>(threads_.size() + 1));
+    const unsigned shared = std::min(parts, mostParts);
     work_ = &work;
-    partsLeft_.store(onThreads - 1, std::memory_order_relaxed);
+    partsLeft_.store(shared, std::memory_order_relaxed);
     const std::uint64_t number = numberOf(job_.load(std::memory_order_relaxed)) + 1;
-    job_.store(jobWord(number, onThreads), std::memory_order_release);
+    job_.store(jobWord(number, shared, 0), std::memory_order_release);
     job_.notify_all();
-    work(0);
-    for (unsigned part = onThreads; part < parts; ++part) {
+    // This thread takes parts too, until none is left: a part that no woken thread has taken
+    // by then runs here, so a thread that the machine wakes late holds nothing up (where the
+    // parts share one queue of work, as the column sums' blocks, such a part finds it empty).
+    for (unsigned part = 0; takePart(number, part);) {
+        work(part);
+        finishPart();
+    }
+    for (unsigned part = shared; part < parts; ++part) {
         work(part);
     }
     for (unsigned left = partsLeft_.load(std::memory_order_acquire); left != 0;
@@ -73,19 +101,21 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     work_ = nullptr;
 }
 
-void WorkerThreads::serve(unsigned part, std::uint64_t seen) {
+void WorkerThreads::serve(std::uint64_t before) {
+    std::uint64_t served = numberOf(before);
     while (true) {
-        job_.wait(seen, std::memory_order_acquire);
+        const std::uint64_t job = job_.load(std::memory_order_acquire);
         if (ending_.load(std::memory_order_relaxed)) {
             return;
         }
-        seen = job_.load(std::memory_order_acquire);
-        if (part >= partsOf(seen)) {
+        if (numberOf(job) == served) {
+            job_.wait(job, std::memory_order_acquire);
             continue;
         }
-        (*work_)(part);
-        if (partsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            partsLeft_.notify_one();
+        served = numberOf(job);
+        for (unsigned part = 0; takePart(served, part);) {
+            (*work_)(part);
+            finishPart();
         }
     }
 }

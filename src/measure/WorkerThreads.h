@@ -21,28 +21,33 @@ class WorkerThreads {
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-    // Calls work(part) for every part in [0, parts): part 0 on the calling thread, the others
-    // on threads of their own, and returns when all have returned. `work` must not throw, nor
-    // call run itself. Calls from several threads at once run one after the other. Where no
-    // thread can be started (a process limit), the parts it would have run are run on the
-    // calling thread.
+    // Calls work(part) once for every part in [0, parts) and returns when all have returned.
+    // The parts are taken one at a time by the calling thread and the woken threads, each by
+    // whichever is free first, so a thread that the machine wakes late holds nothing up; how
+    // the parts fall on threads is not fixed (all may run on the calling thread). `work` must
+    // not throw, nor call run itself. Calls from several threads at once run one after the
+    // other. Where no thread can be started (a process limit), the calling thread runs more.
     void run(unsigned parts, const std::function<void(unsigned part)>& work);
 
   private:
-    // Serves jobs after `seen`, the last one published before the thread was made.
-    void serve(unsigned part, std::uint64_t seen);
+    // Serves the jobs after `before`, the job word when the thread was made.
+    void serve(std::uint64_t before);
+    // Takes the next part of job `number` into `part`; false when none is left or the job
+    // is no longer the current one.
+    bool takePart(std::uint64_t number, unsigned& part);
+    void finishPart();
 
     std::mutex runMutex_; // one job at a time
-    // The job's number and its number of parts in one word, so that a thread waking late
-    // never pairs one job's number with another's parts. Threads sleep on it (a futex: one
-    // system call wakes them all, and none waits for a lock to see its part).
+    // The job's number, its number of parts and the next part to take in one word, so that
+    // a thread waking late never takes a part of another job than the one it checked. Threads
+    // sleep on it (a futex: one system call wakes them all, and none waits for a lock).
     std::atomic<std::uint64_t> job_{0};
     std::atomic<unsigned> partsLeft_{0};
     std::atomic<bool> ending_{false};
     // Set before a job is published and kept until all its parts have returned.
     const std::function<void(unsigned)>* work_ = nullptr;
     // Last, so that the threads end before what they use goes.
-    std::vector<std::jthread> threads_; // threads_[i] runs part i + 1
+    std::vector<std::jthread> threads_;
 };
 
 } // namespace measure

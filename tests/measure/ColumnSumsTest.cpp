@@ -83,6 +83,32 @@ TEST(ColumnSumsTest, SumsBeyondThirtyTwoBitsStayExact) {
     EXPECT_EQ(sums.mean(2), 0xFFFFu);
 }
 
+// Rows added in calls of these sizes, all of the brightest samples: the 32-bit sums are moved
+// on after 65537 rows, also when that falls inside a call or inside a group of rows summed
+// together.
+class BrightRowsInCallsTest : public testing::TestWithParam<std::vector<std::size_t>> {};
+
+TEST_P(BrightRowsInCallsTest, SumsStayExactAcrossTheThirtyTwoBitLimit) {
+    constexpr std::size_t kWidth = 9;
+    std::uint64_t rowCount = 0;
+    for (const std::size_t rows : GetParam()) {
+        rowCount += rows;
+    }
+    const std::vector<std::uint16_t> brightRows(kWidth * 70000, 0xFFFF);
+    measure::ColumnSums sums(kWidth);
+    for (const std::size_t rows : GetParam()) {
+        sums.addRows(brightRows.data(), rows);
+    }
+    EXPECT_EQ(sums.rowCount(), rowCount);
+    EXPECT_EQ(sumsOf(sums), std::vector<std::uint64_t>(kWidth, rowCount * 0xFFFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSizes, BrightRowsInCallsTest,
+                         testing::Values(std::vector<std::size_t>{70000},
+                                         std::vector<std::size_t>{3, 65535, 7},
+                                         std::vector<std::size_t>{65537, 65537, 1},
+                                         std::vector<std::size_t>{65536, 2, 5}));
+
 TEST(ColumnSumsTest, MeanDropsTheRemainder) {
     const std::vector<std::uint16_t> rows = {3, 0, 4, 1};
     measure::ColumnSums sums(2);
