@@ -58,6 +58,14 @@ void ColumnSums::merge(const ColumnSums& other) {
     flushedRows_ += other.rowCount();
 }
 
+void ColumnSums::reset(std::size_t width) {
+    width_ = width;
+    pending_.assign(width, 0);
+    totals_.assign(width, 0);
+    pendingRows_ = 0;
+    flushedRows_ = 0;
+}
+
 std::uint64_t ColumnSums::sum(std::size_t column) const {
     return totals_[column] + pending_[column];
 }
