@@ -52,8 +52,16 @@ void ColumnSums::addRowsOf(const std::uint16_t* samples, std::size_t rowCount) {
 
 void ColumnSums::merge(const ColumnSums& other) {
     assert(other.width_ == width_);
-    for (std::size_t column = 0; column < width_; ++column) {
-        totals_[column] += other.sum(column);
+    // Sums that were never flushed are all in the 32-bit ones: reading only those moves a
+    // third of the bytes from the core that made them.
+    if (other.flushedRows_ == 0) {
+        for (std::size_t column = 0; column < width_; ++column) {
+            totals_[column] += other.pending_[column];
+        }
+    } else {
+        for (std::size_t column = 0; column < width_; ++column) {
+            totals_[column] += other.sum(column);
+        }
     }
     flushedRows_ += other.rowCount();
 }

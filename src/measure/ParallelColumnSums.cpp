@@ -111,12 +111,12 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     if (partSums.size() < threadCount) {
         partSums.resize(threadCount, ColumnSums(0));
     }
-    for (unsigned part = 0; part < threadCount; ++part) {
-        partSums[part].reset(width);
-    }
     BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
+        // Cleared by the thread that sums into them, at the same time as the others and into
+        // its own cache.
+        partSums[part].reset(width);
         try {
             sumBlocks(blocks, fetchRows, layout, partSums[part], failure);
         } catch (...) {
