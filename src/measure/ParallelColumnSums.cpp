@@ -114,10 +114,10 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
-        // Cleared by the thread that sums into them, at the same time as the others and into
-        // its own cache.
-        partSums[part].reset(width);
         try {
+            // Cleared by the thread that sums into them, at the same time as the others and
+            // into its own cache.
+            partSums[part].reset(width);
             sumBlocks(blocks, fetchRows, layout, partSums[part], failure);
         } catch (...) {
             failure.record(std::current_exception());
