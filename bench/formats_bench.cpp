@@ -34,12 +34,11 @@ std::string folder;
 
 // Dropped from the page cache and read back from the start a page at a time, so that the
 // kernel's readahead alone decides in which pieces (folios) the file comes into the cache.
-// Every file of this benchmark goes through here once written, so a figure and its baseline
-// read from caches alike: the pieces' sizes depend on how a file came in (4 KB reads bring a
-// 32 MB file in as 37 pieces, 1 MB reads as 938, pages just written stay single), and with
-// many small ones the kernel's page lookup took 14 % of a read instead of 4 %; a FITS file
-// cached in 1 MB reads against a PIC file read by the PIC reader's own reads cost the FITS
-// read 0.1-0.3 ms of its 1.4 ms at 4096 x 4096 (docs/performance.md).
+// Every file of this benchmark goes through here once written, so that a figure and its
+// baseline read from caches alike: the pieces depend on how a file came in (4 KB reads bring
+// a 32 MB file in as 37 pieces, 1 MB reads as 938, pages just written stay single), and with
+// many small ones the kernel's page lookup took 14 % of a read instead of 4 %
+// (docs/performance.md).
 void cacheAsReadFromDisk(const std::string& fileName) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fsync(descriptor) != 0) {
