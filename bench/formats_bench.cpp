@@ -10,6 +10,7 @@
 
 #include "app/ChosenSpectra.h"
 #include "app/SpectrumReader.h"
+#include "formats/OpenImage.h"
 #include "formats/PicImage.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +97,7 @@ void FitsAgainstPic(benchmark::State& state, const std::string& fitsName,
     RunPaired(
         state,
         [&] {
-            const ChosenProfile read = ReadChosenSpectrum(chosen);
+            const SpectrumProfile read = ReadChosenSpectrum(chosen, formats::OpenImage);
             benchmark::DoNotOptimize(read);
         },
         [&] {
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     // The same pixels give the same profile, before anything is timed.
     Profile fromPic{};
     ReadSpectrum(largestPic, fromPic);
-    if (ReadChosenSpectrum({largestFits, {}}).profile != fromPic) {
+    if (ReadChosenSpectrum({largestFits, {}}, formats::OpenImage).profile != fromPic) {
         fail("the FITS file and the PIC file of the same pixels give different profiles");
     }
 

@@ -121,6 +121,18 @@ def drawing_rows(f):
                          "its two ReadSpectrum calls", target)
 
 
+def command_line_rows(f):
+    reads = "its two ReadSpectrum calls"
+    yield paired_row("`spektrum --auswerten`, two 765 × 65535 images, whole process",
+                     f["CommandLineEvaluation/largest"], reads, "≤ 1.5×")
+    yield paired_row("the same process with nothing to read", f["CommandLineEvaluation/process_start"],
+                     "two ReadSpectrum calls of the largest images")
+    yield paired_row("reading, identification and fits of the largest images, in one process",
+                     f["CommandLineEvaluation/in_process"], reads)
+    yield paired_row("`spektrum --auswerten`, sample data, whole process",
+                     f["CommandLineEvaluation/sample"], reads)
+
+
 def desktop_rows(f):
     empty = f["Tick/empty"]
     for name, label in (("still", "texts unchanged"), ("moving", "texts changed")):
@@ -175,7 +187,7 @@ def desktop_rows(f):
 
 # Sections of the table, floors first; a new measurement adds its rows to a section or a
 # section of its own here.
-SECTIONS = (floor_rows, reading_rows, formats_rows, drawing_rows, desktop_rows)
+SECTIONS = (floor_rows, reading_rows, formats_rows, drawing_rows, command_line_rows, desktop_rows)
 
 
 def main():

@@ -49,6 +49,7 @@ run_benchmark spektrum_bench_evaluation "$data"
 mkdir "$work/formats"
 run_benchmark spektrum_bench_formats "$work/formats"
 rm -rf "$work/formats"
+run_benchmark spektrum_bench_command_line "$data"
 QT_QPA_PLATFORM=offscreen run_benchmark spektrum_bench_timer_tick
 
 echo "Running the NumPy baseline ..." >&2

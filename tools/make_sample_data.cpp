@@ -10,8 +10,8 @@
 
 namespace {
 
-void printUsage(const char* program) {
-    std::fprintf(stderr,
+void printUsage(const char* program, std::FILE* stream) {
+    std::fprintf(stream,
                  "Aufruf: %s ZIELORDNER [--speed KM_S] [--drift SPALTEN] [--noise FAKTOR]\n"
                  "                      [--dispersion NM_JE_SPALTE] [--columns SPALTEN]\n"
                  "Ohne Optionen: die Beispieldaten (2,0 km/s, keine Drift).\n",
@@ -60,9 +60,15 @@ bool parseOptions(int argc, char** argv, sample::PairSettings& settings) {
 // Writes a pair of limb spectra (the sample data unless told otherwise) into the folder given
 // as the first argument and lists where the lines lie.
 int main(int argc, char** argv) {
+    // An option in the folder's place is a call for help or a mistake, never a folder to make;
+    // a folder whose name starts with '-' is given as ./-name.
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage(argv[0], stdout);
+        return 0;
+    }
     sample::PairSettings settings;
-    if (argc < 2 || !parseOptions(argc, argv, settings)) {
-        printUsage(argv[0]);
+    if (argc < 2 || argv[1][0] == '-' || !parseOptions(argc, argv, settings)) {
+        printUsage(argv[0], stderr);
         return 2;
     }
     try {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "SpectrumReader.h"
-#include "formats/ProfileExtraction.h"
+#include "ChosenSpectrum.h"
 
 #include <optional>
 #include <string>
@@ -10,8 +9,6 @@
 // The east-limb and west-limb images the user chose (by the open dialog or on the command
 // line); while a choice is made, Start reads them in place of "randlin1.pic" and
 // "randlin2.pic".
-
-using ChosenSpectrum = formats::ImageChoice;
 
 struct SpectrumChoice {
     ChosenSpectrum east;
@@ -36,28 +33,6 @@ ChoiceNotes ChooseSpectra(const SpectrumChoice& choice);
 // or as notices while there is none.
 void ShowChoiceNotes(const ChoiceNotes& notes);
 
-// One whole image in its file's orientation, binned just enough to fit MaxColumns, as
-// `spektrum OST WEST` takes it; raises platform::GraphicError, naming the file, when it cannot
-// be opened or used.
-ChosenSpectrum WholeImageChoice(const std::string& path);
-
 // `spektrum OST WEST`: both whole images chosen, each in its files' orientation, binned just
 // enough to fit MaxColumns. The notes are shown once.
 void ChooseSpectraFromCommandLine(const std::string& eastPath, const std::string& westPath);
-
-// The profile of one chosen image, and what ReadSpectrum would leave in the image variables.
-struct ChosenProfile {
-    Profile profile{};
-    std::uint16_t width = 0;
-    std::uint16_t height = 0; // rows of the band, at most 65535
-    std::int32_t minimum = 0;
-    std::int32_t maximum = 0;
-    // How the file was taken (cube, colour, scaling) and its header's wavelength axis.
-    std::vector<std::string> notes;
-};
-
-// Reads one chosen image; raises platform::GraphicError, naming the file, and changes nothing.
-ChosenProfile ReadChosenSpectrum(const ChosenSpectrum& chosen);
-
-// Puts a read profile into `profile` and the four image variables, as ReadSpectrum does.
-void StoreChosenProfile(const ChosenProfile& read, Profile& profile);

@@ -1,12 +1,13 @@
 #include "CommandLineEvaluation.h"
 
-#include "ChosenSpectra.h"
-#include "SpectrumReader.h"
+#include "ChosenSpectrum.h"
+#include "SpectrumProfile.h"
 
-#include "kernel/Primitives.h"
+#include "formats/ImageError.h"
 #include "measure/AutomaticEvaluation.h"
 #include "measure/TableText.h"
 #include "platform/Errors.h"
+#include "platform/FileProbe.h"
 
 #include <algorithm>
 #include <exception>
@@ -65,37 +66,26 @@ SpectrumFiles spectrumFiles(const std::vector<std::string>& operands) {
     }
 }
 
-struct ReadProfile {
-    Profile profile{};
-    std::size_t width = 0;
-    std::vector<std::string> notes;
-
-    std::span<const std::int32_t> columns() const { return {profile.data(), width}; }
-};
-
-ReadProfile readProfile(const std::string& fileName, bool chosen) {
+SpectrumProfile readProfile(const std::string& fileName, bool chosen, formats::ImageOpener open) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) {
         throw BadInput("Das Bild " + platform::quoted(fileName) + " ist nicht zu finden.");
     }
-    if (!FileAvailable(fileName)) {
+    if (!platform::canOpenForReading(fileName)) {
         throw BadInput("Das Bild " + platform::quoted(fileName) + " l\u00E4sst sich nicht lesen.");
     }
-    ReadProfile read;
     try {
         if (chosen) {
-            const ChosenProfile profile = ReadChosenSpectrum(WholeImageChoice(fileName));
-            read.profile = profile.profile;
-            read.width = profile.width;
-            read.notes = profile.notes;
-            return read;
+            return ReadChosenSpectrum(WholeImageChoice(fileName, open), open);
         }
-        ReadSpectrum(fileName, read.profile);
+        return ReadPicSpectrum(fileName, 0);
     } catch (const platform::Error& refused) {
         throw BadInput(refused.what());
     }
-    read.width = ImageWidth;
-    return read;
+}
+
+std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
+    return {read.profile.data(), read.width};
 }
 
 // A message on one line, whatever the text it comes from holds.
@@ -107,20 +97,20 @@ std::string oneLine(std::string text) {
 } // namespace
 
 int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
-                             std::ostream& err) {
+                             std::ostream& err, formats::ImageOpener open) {
     std::ostringstream notes;
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
-        const ReadProfile east = readProfile(files.east, files.chosen);
-        const ReadProfile west = readProfile(files.west, files.chosen);
-        const measure::AutomaticEvaluation evaluation =
-            measure::evaluateAutomatically(east.columns(), west.columns(), files.east, files.west);
+        const SpectrumProfile east = readProfile(files.east, files.chosen, open);
+        const SpectrumProfile west = readProfile(files.west, files.chosen, open);
+        const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
+            columnsOf(east), columnsOf(west), files.east, files.west);
         if (!evaluation.ok()) {
             throw BadInput(evaluation.failure);
         }
         table = measure::logTable(evaluation.rows, measure::Separator::Comma);
-        for (const ReadProfile* read : {&east, &west}) {
+        for (const SpectrumProfile* read : {&east, &west}) {
             for (const std::string& note : read->notes) {
                 notes << "spektrum: Hinweis: " << oneLine(note) << '\n';
             }
@@ -148,6 +138,19 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostre
     }
     err << notes.str();
     return 0;
+}
+
+bool NeedsEveryImageReader(const std::vector<std::string>& spectra) {
+    if (spectra.size() != 2) {
+        return false;
+    }
+    return std::any_of(spectra.begin(), spectra.end(), [](const std::string& path) {
+        try {
+            return formats::FormatOf(path) != formats::ImageFormat::Pic;
+        } catch (const formats::ImageError&) {
+            return false;
+        }
+    });
 }
 
 std::string CommandLineEvaluationHelp() {

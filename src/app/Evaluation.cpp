@@ -2,6 +2,7 @@
 
 #include "ChosenSpectra.h"
 
+#include "formats/OpenImage.h"
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "plot/WorldPlot.h"
@@ -39,12 +40,12 @@ std::string fileNameOf(const std::string& path) {
 // Both chosen images are read before either profile changes, so that a file refused or
 // damaged leaves the profiles and image variables of the last good run.
 void readChosenSpectra(const SpectrumChoice& choice) {
-    const ChosenProfile east = ReadChosenSpectrum(choice.east);
-    const ChosenProfile west = ReadChosenSpectrum(choice.west);
-    StoreChosenProfile(east, Profile1);
+    const SpectrumProfile east = ReadChosenSpectrum(choice.east, formats::OpenImage);
+    const SpectrumProfile west = ReadChosenSpectrum(choice.west, formats::OpenImage);
+    StoreProfile(east, Profile1);
     FirstImageHeight = ImageHeight;
     FirstImageWidth = ImageWidth;
-    StoreChosenProfile(west, Profile2);
+    StoreProfile(west, Profile2);
     firstLabel = fileNameOf(choice.east.path);
     secondLabel = fileNameOf(choice.west.path);
 }

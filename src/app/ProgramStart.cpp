@@ -4,13 +4,14 @@
 #include "Calibration.h"
 #include "ChosenSpectra.h"
 #include "CommandLine.h"
-#include "CommandLineEvaluation.h"
+#include "CommandLineAnswer.h"
 #include "Evaluation.h"
 #include "MeasurementCommands.h"
 #include "OpenSpectraCommand.h"
 #include "SampleDataOffer.h"
 #include "Version.h"
 
+#include "formats/OpenImage.h"
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
 #include "platform/EndRequests.h"
@@ -62,24 +63,8 @@ int startAndRun(std::unique_ptr<TGrundfenster>& mainWindow, const std::string& e
 // Answers a call that needs no window; returns the exit code, or nothing when the window
 // is to be started (in the folder asked for, which is then the working folder).
 std::optional<int> answerWithoutWindow(const CommandLine& commandLine) {
-    switch (commandLine.request) {
-    case CommandLine::Request::ShowHelp:
-        std::cout << HelpText();
-        return 0;
-    case CommandLine::Request::ShowVersion:
-        std::cout << VersionText();
-        return 0;
-    case CommandLine::Request::Evaluate:
-        return RunCommandLineEvaluation(commandLine.spectra, std::cout, std::cerr);
-    case CommandLine::Request::Fault:
-        std::cerr << "spektrum: " << commandLine.fault << '\n';
-        // A script that evaluates gets its one line; a person also the way to the help.
-        if (!commandLine.evaluation) {
-            std::cerr << UsageHint();
-        }
-        return kUsageExitCode;
-    case CommandLine::Request::RunWindow:
-        break;
+    if (const std::optional<int> exitCode = AnswerWithoutWindow(commandLine, formats::OpenImage)) {
+        return exitCode;
     }
     if (!commandLine.folder.empty()) {
         std::error_code error;

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <array>
+#include "SpectrumProfile.h"
+
 #include <cstdint>
 #include <string>
 
 // The spectrum images and their profiles: each PIC image is reduced to the mean of every
 // pixel column.
-
-constexpr std::int32_t MaxColumns = 765;
-
-// Column means of one image, one entry per pixel column; entries at and beyond the image's
-// width are 0.
-using Profile = std::array<std::int32_t, MaxColumns>;
 
 extern Profile Profile1;
 extern Profile Profile2;
@@ -34,3 +29,6 @@ extern std::int32_t ProfileMax;
 void ReadSpectrum(const std::string& name, Profile& profile);
 // The same on `threadCount` threads whatever the image's size, for comparing thread counts.
 void ReadSpectrum(const std::string& name, Profile& profile, unsigned threadCount);
+
+// Puts a read profile into `profile` and the four image variables, as ReadSpectrum does.
+void StoreProfile(const SpectrumProfile& read, Profile& profile);

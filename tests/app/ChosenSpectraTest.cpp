@@ -1,9 +1,11 @@
 #include "app/ChosenSpectra.h"
+#include "app/SpectrumReader.h"
 
 #include "ImageFiles.h"
 #include "PicFile.h"
 #include "support/TestFiles.h"
 
+#include "formats/OpenImage.h"
 #include "kernel/DrawingState.h"
 #include "platform/Errors.h"
 #include "platform/NoticeDisplay.h"
@@ -59,7 +61,7 @@ TEST_P(SamePixelsAsPicTest, givesTheProfileOfThePicReader) {
 
     const std::string path = folder.file(GetParam().name);
     GetParam().write(path, samples);
-    const ChosenProfile chosen = ReadChosenSpectrum({path, {}});
+    const SpectrumProfile chosen = ReadChosenSpectrum({path, {}}, formats::OpenImage);
     EXPECT_EQ(chosen.profile, fromPic);
     EXPECT_EQ(std::tuple(chosen.width, chosen.height, chosen.minimum, chosen.maximum),
               picVariables);

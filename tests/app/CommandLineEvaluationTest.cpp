@@ -198,6 +198,59 @@ TEST_F(CommandLineEvaluation, NotesHowAChosenFileIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, EvaluationOfOtherFormats, testing::Values("fits", "png", "tif"));
 
+// The executable alone in a folder, without the window module beside it or installed beside
+// its folder: what needs no window still works, the window and the readers beyond PIC are
+// refused in one German line.
+class WithoutWindowModule : public CommandLineEvaluation {
+  protected:
+    void SetUp() override { std::filesystem::copy_file(spektrumExecutable(), executable_); }
+    const std::filesystem::path& executable() const { return executable_; }
+
+  private:
+    ScratchFolder folder_;
+    std::filesystem::path executable_ = folder_.path() / "spektrum";
+};
+
+TEST_F(WithoutWindowModule, EvaluatesPicFilesAndAnswersTheHelp) {
+    const ProcessResult withModule = runSpektrum({"--auswerten"}, sampleFolder());
+    ASSERT_EQ(withModule.exitCode, 0) << withModule.err;
+
+    const ProcessResult alone = runSpektrum({"--auswerten"}, sampleFolder(), executable());
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_EQ(alone.out, withModule.out);
+    EXPECT_EQ(alone.err, "");
+
+    const ProcessResult twoFiles =
+        runSpektrum({"--auswerten", sampleFile("randlin1.pic"), sampleFile("randlin2.pic")},
+                    sampleFolder(), executable());
+    EXPECT_EQ(twoFiles.exitCode, 0) << twoFiles.err;
+    EXPECT_EQ(twoFiles.out, withModule.out);
+
+    const ProcessResult help = runSpektrum({"--help"}, sampleFolder(), executable());
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find("--auswerten"), std::string::npos) << help.out;
+}
+
+TEST_F(WithoutWindowModule, SaysInOneLineThatTheWindowCannotStart) {
+    const ScratchFolder folder;
+    FitsFile layout;
+    layout.axes = {4, 3};
+    writeFits(folder.file("ost.fits"), layout, std::vector<double>(12, 100.0));
+    const std::vector<std::vector<std::string>> calls = {
+        {},
+        {sampleFile("randlin1.pic"), sampleFile("randlin2.pic")},
+        {"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")},
+    };
+    for (const std::vector<std::string>& arguments : calls) {
+        const ProcessResult result = runSpektrum(arguments, folder.path(), executable());
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("spektrum: Der Programmteil f\u00FCr das Fenster"))
+            << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+}
+
 struct FailingCall {
     const char* name;
     // Files written into the working folder before the call; "sample" for the sample data.
@@ -323,7 +376,8 @@ TEST_F(CommandLineEvaluation, EndsWithOneWhenTheResultCannotBeWritten) {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(sampleFolder().string()));
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QString::fromLatin1(SPEKTRUM_EXECUTABLE), {QStringLiteral("--auswerten")});
+    process.start(QString::fromStdString(spektrumExecutable().string()),
+                  {QStringLiteral("--auswerten")});
     ASSERT_TRUE(process.waitForFinished(60000));
 
     EXPECT_EQ(process.exitCode(), 1);

@@ -11,8 +11,13 @@
 #include <sstream>
 #include <stdexcept>
 
+std::filesystem::path spektrumExecutable() {
+    return SPEKTRUM_EXECUTABLE;
+}
+
 ProcessResult runSpektrum(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& workingFolder) {
+                          const std::filesystem::path& workingFolder,
+                          const std::filesystem::path& executable) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
         environment.remove(QString::fromLatin1(display));
@@ -24,7 +29,7 @@ ProcessResult runSpektrum(const std::vector<std::string>& arguments,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
-    process.start(QString::fromLatin1(SPEKTRUM_EXECUTABLE), processArguments);
+    process.start(QString::fromStdString(executable.string()), processArguments);
     constexpr int kTimeoutMs = 60000;
     if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

@@ -12,9 +12,14 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs `spektrum ARGUMENTS` in `workingFolder` and waits for its end.
+// The program as built, with its window module beside it.
+std::filesystem::path spektrumExecutable();
+
+// Runs `spektrum ARGUMENTS` in `workingFolder` and waits for its end; `executable` may be a
+// copy of the program elsewhere.
 ProcessResult runSpektrum(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& workingFolder);
+                          const std::filesystem::path& workingFolder,
+                          const std::filesystem::path& executable = spektrumExecutable());
 
 // One CSV record split at its commas.
 std::vector<std::string> csvFields(const std::string& record);

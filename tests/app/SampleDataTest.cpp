@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -118,6 +119,31 @@ TEST(SampleDataTool, WritesTheBytesTheSampleDataHaveAlwaysHad) {
         EXPECT_EQ(sha256Of(readFile(folder.file(name))), sha256) << name;
     }
 }
+
+struct ToolCall {
+    const char* argument;
+    int exitCode;
+};
+
+class SampleDataToolOptions : public testing::TestWithParam<ToolCall> {};
+
+// An option where the folder belongs makes no folder of that name, in the folder it was run in.
+TEST_P(SampleDataToolOptions, AnOptionInTheFoldersPlaceMakesNoFolder) {
+    ScratchFolder workingFolder;
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(workingFolder.path().string()));
+    tool.start(QStringLiteral(SPEKTRUM_SAMPLE_TOOL), {QString::fromUtf8(GetParam().argument)});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), GetParam().exitCode);
+    const QByteArray usage =
+        GetParam().exitCode == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError();
+    EXPECT_TRUE(usage.startsWith("Aufruf: ")) << usage.toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(workingFolder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(HelpAndMistakes, SampleDataToolOptions,
+                         testing::Values(ToolCall{"--help", 0}, ToolCall{"-h", 0},
+                                         ToolCall{"--speed", 2}, ToolCall{"-x", 2}));
 
 TEST_F(SampleData, AreThePairOfDefaultSettings) {
     ScratchFolder pair;

@@ -24,9 +24,14 @@ from xsession import XSession, poll
 SAMPLE_FILES = ("randlin1.pic", "randlin2.pic", "randlin.bmp")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 DESKTOP_ID = "org.example.spektrum"
+# The window module, in the package's folder of the multiarch library folder.
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], stdout=subprocess.PIPE,
+                           text=True, check=True).stdout.strip()
+MODULE = f"usr/lib/{MULTIARCH}/spektrum/spektrum-fenster.so"
 INSTALLED_FILES = (
     "usr/share/spektrum/spektrum.txt",
     *(f"usr/share/spektrum/beispiel/{name}" for name in SAMPLE_FILES),
+    MODULE,
     "usr/share/man/man1/spektrum.1.gz",
     "usr/share/man/de/man1/spektrum.1.gz",
     "usr/share/doc/spektrum/copyright",
@@ -53,10 +58,15 @@ def check_files(root):
     assert not missing, f"not in the package: {', '.join(missing)}"
     binaries = sorted(os.listdir(os.path.join(root, "usr/bin")))
     assert binaries == ["spektrum"], f"/usr/bin holds {binaries}"
-    dynamic = subprocess.run(["readelf", "-d", os.path.join(root, "usr/bin/spektrum")],
-                             stdout=subprocess.PIPE, text=True, check=True).stdout
-    assert "RUNPATH" not in dynamic and "RPATH" not in dynamic, "the executable has a run path"
-    assert "BIND_NOW" in dynamic, "the executable is not linked with -z now"
+    for binary in ("usr/bin/spektrum", MODULE):
+        dynamic = subprocess.run(["readelf", "-d", os.path.join(root, binary)],
+                                 stdout=subprocess.PIPE, text=True, check=True).stdout
+        assert "RUNPATH" not in dynamic and "RPATH" not in dynamic, f"{binary} has a run path"
+        assert "BIND_NOW" in dynamic, f"{binary} is not linked with -z now"
+        if binary == "usr/bin/spektrum":
+            needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+            assert not any("libQt" in line or "libcfitsio" in line for line in needed), \
+                f"the executable loads Qt or CFITSIO at start:\n" + "\n".join(needed)
 
 
 def check_metainfo(root):

@@ -1,0 +1,29 @@
+#include "ChosenSpectrum.h"
+
+#include "formats/ImageNotes.h"
+#include "formats/ImageSource.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+ChosenSpectrum WholeImageChoice(const std::string& path, formats::ImageOpener open) {
+    return AsProgramError([&] {
+        const std::unique_ptr<formats::ImageSource> image = open(path);
+        return ChosenSpectrum{path, formats::WholeImageSettings(*image, false, MaxColumns)};
+    });
+}
+
+SpectrumProfile ReadChosenSpectrum(const ChosenSpectrum& chosen, formats::ImageOpener open) {
+    return AsProgramError([&] {
+        const std::unique_ptr<formats::ImageSource> image = open(chosen.path);
+        const formats::ProfileSettings settings =
+            formats::CheckedSettings(*image, chosen.settings, MaxColumns);
+        const formats::ProfileSums sums = formats::SumProfileColumns(*image, settings);
+        SpectrumProfile read = ProfileOfMeans(
+            sums, static_cast<std::uint16_t>(std::min<std::uint64_t>(
+                      settings.rowCount, std::numeric_limits<std::uint16_t>::max())));
+        read.notes = formats::NotesForUser(*image);
+        return read;
+    });
+}
