@@ -33,19 +33,21 @@ std::string folder;
     std::exit(1);
 }
 
-// Written out, dropped from the page cache and read back in from the start in large reads,
-// as writeFitsOfPixels reads the PIC files after writeBenchImage dropped them: both files then
-// sit in the cache in the same large pieces. Pages just written, or first read by several
-// threads at scattered offsets, stay in small pieces that take longer to copy out (the kernel's
-// page lookup was 8 % of a FITS read against 1 % of a PIC read before this).
-void cacheAsThePicFiles(const std::string& fileName) {
+// Dropped from the page cache and read back from the start a page at a time, so that the
+// kernel's readahead alone decides in which pieces (folios) the file comes into the cache.
+// Every file of this benchmark goes through here once written, so that a figure and its
+// baseline read from caches alike: the pieces depend on how a file came in (4 KB reads bring
+// a 32 MB file in as 37 pieces, 1 MB reads as 938, pages just written stay single), and with
+// many small ones the kernel's page lookup took 14 % of a read instead of 4 %
+// (docs/performance.md).
+void cacheAsReadFromDisk(const std::string& fileName) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fsync(descriptor) != 0) {
         fail("cannot write " + fileName);
     }
     ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-    std::vector<char> chunk(std::size_t{1} << 20);
-    while (::read(descriptor, chunk.data(), chunk.size()) > 0) {
+    std::vector<char> page(4096);
+    while (::read(descriptor, page.data(), page.size()) > 0) {
     }
     ::close(descriptor);
 }
@@ -79,7 +81,6 @@ void writeFitsOfPixels(const std::string& picName, const std::string& fitsName, 
     if (status != 0) {
         fail("cannot write " + fitsName);
     }
-    cacheAsThePicFiles(fitsName);
 }
 
 double peakResidentMb() {
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
     writeFitsOfPixels(largestPic, largestFits, kLargestWidth, kLargestHeight);
     writeBenchImage(squarePic, kLargestWidth, kSquareRows, 2);
     writeFitsOfPixels(squarePic, squareFits, kSquare, kSquare);
+    for (const std::string& name : {largestPic, largestFits, squarePic, squareFits}) {
+        cacheAsReadFromDisk(name);
+    }
     std::printf("peak resident memory after writing the images: %.1f MB\n", peakResidentMb());
 
     // The same pixels give the same profile, before anything is timed.

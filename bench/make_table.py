@@ -38,6 +38,8 @@ def load(folder):
         figures[name] = {key: statistics.median(run[key] for run in runs)
                          for key in ("figure_ms", "baseline_ms", "ratio", "threads")
                          if key in runs[0]}
+        if "peak_resident_mb" in runs[0]:
+            figures[name]["peak_resident_mb"] = max(run["peak_resident_mb"] for run in runs)
         figures[name]["ratio_range"] = (min(run["ratio"] for run in runs),
                                         max(run["ratio"] for run in runs))
     for path in glob.glob(os.path.join(folder, "*.jsonl")):
@@ -98,6 +100,18 @@ def reading_rows(f):
                          "floor on one core over the same bytes")
     yield ("", "", "NumPy fromfile + sum(axis=0), warm", ms(f["numpy/small"]["median_ms"]),
            ratio(f["Reading/small"]["figure_ms"], f["numpy/small"]["median_ms"]), "")
+
+
+def formats_rows(f):
+    square = f["Formats/fits_4096x4096"]
+    for name, label, baseline in (
+            ("fits_765x65535", "765 × 65535, 100 MB", "ReadSpectrum, PIC of the same pixels"),
+            ("fits_4096x4096", "4096 × 4096, 32 MB, binned by 6",
+             "ReadSpectrum, PIC of the same pixels, 765 wide")):
+        yield paired_row(f"ReadChosenSpectrum, FITS (BITPIX 16, BZERO 32768) {label}, warm",
+                         f[f"Formats/{name}"], baseline, "≤ 1.3×")
+    yield ("Peak resident memory of the FITS benchmark's process",
+           f"{square['peak_resident_mb']:.1f} MB", "–", "–", "–", "no image held whole")
 
 
 def drawing_rows(f):
@@ -178,7 +192,7 @@ def desktop_rows(f):
 
 # Sections of the table, floors first; a new measurement adds its rows to a section or a
 # section of its own here.
-SECTIONS = (floor_rows, reading_rows, drawing_rows, command_line_rows, desktop_rows)
+SECTIONS = (floor_rows, reading_rows, formats_rows, drawing_rows, command_line_rows, desktop_rows)
 
 
 def main():

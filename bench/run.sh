@@ -2,7 +2,7 @@
 # Builds a release with the benchmarks, measures the program against its baselines and prints
 # one table (Markdown), each figure beside a baseline measured in the same run. Installs what
 # it needs through scripts/install-deps.sh bench. Takes about six minutes
-# and about 250 MB in a temporary folder; no display is needed (it starts its own Xvfb).
+# and at most about 520 MB in a temporary folder; no display is needed (it starts its own Xvfb).
 #
 #   SPEKTRUM_BENCH_BUILD   build folder (default: build-bench in the repository)
 #   SPEKTRUM_BENCH_JOBS    parallel build jobs (default: the number of processors)
@@ -45,6 +45,10 @@ run_benchmark() {
 }
 run_benchmark spektrum_bench_reading "$data"
 run_benchmark spektrum_bench_evaluation "$data"
+# Its FITS files and the PIC files of their pixels (270 MB), removed once it has run.
+mkdir "$work/formats"
+run_benchmark spektrum_bench_formats "$work/formats"
+rm -rf "$work/formats"
 run_benchmark spektrum_bench_command_line "$data"
 QT_QPA_PLATFORM=offscreen run_benchmark spektrum_bench_timer_tick
 

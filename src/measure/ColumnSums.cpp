@@ -80,10 +80,26 @@ void ColumnSums::addUnflushedRowsOf(const std::uint16_t* samples, std::size_t ro
 
 void ColumnSums::merge(const ColumnSums& other) {
     assert(other.width_ == width_);
-    for (std::size_t column = 0; column < width_; ++column) {
-        totals_[column] += other.sum(column);
+    // Sums that were never flushed are all in the 32-bit ones: reading only those moves a
+    // third of the bytes from the core that made them.
+    if (other.flushedRows_ == 0) {
+        for (std::size_t column = 0; column < width_; ++column) {
+            totals_[column] += other.pending_[column];
+        }
+    } else {
+        for (std::size_t column = 0; column < width_; ++column) {
+            totals_[column] += other.sum(column);
+        }
     }
     flushedRows_ += other.rowCount();
+}
+
+void ColumnSums::reset(std::size_t width) {
+    width_ = width;
+    pending_.assign(width, 0);
+    totals_.assign(width, 0);
+    pendingRows_ = 0;
+    flushedRows_ = 0;
 }
 
 std::uint64_t ColumnSums::sum(std::size_t column) const {

@@ -32,6 +32,9 @@ class ColumnSums {
                  SampleLayout layout = SampleLayout::Native);
     // Adds the rows of `other`, which must have the same width.
     void merge(const ColumnSums& other);
+    // Starts again with no rows and `width` columns, in the memory it already holds where that
+    // is enough.
+    void reset(std::size_t width);
 
     // Sum of one column over all rows added so far.
     std::uint64_t sum(std::size_t column) const;

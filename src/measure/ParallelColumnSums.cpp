@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Below this, one thread reads faster than several can be started.
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{4} << 20;
+// Part sums up to this width are kept from one image to the next; wider ones, rare and slow to
+// sum anyway, are given back so that one odd image does not hold their memory for good.
+constexpr std::size_t kMostKeptColumns = std::size_t{1} << 14;
 
 // The blocks of rows still to be summed, handed out one at a time: a thread that the machine
 // holds up takes fewer, instead of holding up the others at the end.
@@ -98,11 +101,23 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     }
     threadCount = static_cast<unsigned>(
         std::clamp<std::uint64_t>(threadCount, 1, std::max<std::uint64_t>(rowCount, 1)));
-    std::vector<ColumnSums> partSums(threadCount, ColumnSums(width));
+    // Kept on the calling thread, as the blocks are on theirs: made anew for every image, the
+    // part sums of a wide one (48 KB a thread at 4096 columns) came from memory the C library
+    // had just handed back to the system, and their page faults took a quarter of the time
+    // that all cores take to sum a 4096 x 4096 image (docs/performance.md).
+    thread_local std::vector<ColumnSums> keptSums;
+    std::vector<ColumnSums> wideSums;
+    std::vector<ColumnSums>& partSums = width <= kMostKeptColumns ? keptSums : wideSums;
+    if (partSums.size() < threadCount) {
+        partSums.resize(threadCount, ColumnSums(0));
+    }
     BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
         try {
+            // Cleared by the thread that sums into them, at the same time as the others and
+            // into its own cache.
+            partSums[part].reset(width);
             sumBlocks(blocks, fetchRows, layout, partSums[part], failure);
         } catch (...) {
             failure.record(std::current_exception());
@@ -110,8 +125,8 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     };
     WorkerThreads::shared().run(threadCount, sumPart);
     failure.rethrow();
-    for (const ColumnSums& part : partSums) {
-        total.merge(part);
+    for (unsigned part = 0; part < threadCount; ++part) {
+        total.merge(partSums[part]);
     }
     return total;
 }

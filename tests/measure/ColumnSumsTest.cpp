@@ -235,6 +235,27 @@ TEST(SumColumnsFailureTest, AFetchThatThrowsIsRaisedOnTheCallingThread) {
     EXPECT_LT(fetchesAfterTheFailure.load(), 30);
 }
 
+// The part sums are kept from one image to the next: nothing of an image summed on more
+// threads, nor of one whose fetch failed halfway, may stay in the sums of the next.
+TEST(SumColumnsFailureTest, TheSumsAfterOtherImagesHoldOnlyTheirOwnRows) {
+    constexpr std::size_t kWidth = 600;
+    const auto madeUpRows = [](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+        fetchMadeUpRows(kWidth, firstRow, rowCount, rows);
+    };
+    const auto failHalfway = [&](std::uint64_t firstRow, std::size_t rowCount,
+                                 std::uint16_t* rows) {
+        madeUpRows(firstRow, rowCount, rows);
+        if (firstRow >= 500) {
+            throw std::runtime_error("cut short");
+        }
+    };
+    measure::SumColumns(kWidth, 3000, 8, madeUpRows);
+    EXPECT_THROW(measure::SumColumns(kWidth, 1000, 4, failHalfway), std::runtime_error);
+    const measure::ColumnSums sums = measure::SumColumns(kWidth, 1001, 3, madeUpRows);
+    EXPECT_EQ(sums.rowCount(), 1001u);
+    EXPECT_EQ(sumsOf(sums), expectedSums(kWidth, 1001));
+}
+
 TEST(ThreadsForImageOfTest, SmallImagesStayOnOneThreadLargeOnesUseSeveral) {
     EXPECT_EQ(measure::ThreadsForImageOf(600 * 400 * 2), 1u);
     EXPECT_EQ(measure::ThreadsForImageOf(0), 1u);
