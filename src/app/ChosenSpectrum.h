@@ -15,10 +15,13 @@
 
 using ChosenSpectrum = formats::ImageChoice;
 
-// The readers' errors become the program's own (platform::GraphicError) on their way out.
+// The readers' errors about a file become the program's own (platform::GraphicError) on their
+// way out; a reader's library that cannot be loaded stays what it is, no fault of the file's.
 template <typename Work> auto AsProgramError(Work work) {
     try {
         return work();
+    } catch (const formats::ReaderLibraryError&) {
+        throw;
     } catch (const formats::ImageError& error) {
         throw platform::GraphicError(error.what());
     }
@@ -26,8 +29,9 @@ template <typename Work> auto AsProgramError(Work work) {
 
 // One whole image in its file's orientation, binned just enough to fit MaxColumns, as
 // `spektrum OST WEST` takes it; raises platform::GraphicError, naming the file, when it cannot
-// be opened or used.
+// be opened or used (formats::ReaderLibraryError when its reader cannot be loaded).
 ChosenSpectrum WholeImageChoice(const std::string& path, formats::ImageOpener open);
 
-// Reads one chosen image; raises platform::GraphicError, naming the file.
+// Reads one chosen image; raises platform::GraphicError, naming the file (formats::
+// ReaderLibraryError when its reader cannot be loaded).
 SpectrumProfile ReadChosenSpectrum(const ChosenSpectrum& chosen, formats::ImageOpener open);

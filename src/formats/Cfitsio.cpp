@@ -50,9 +50,10 @@ LoadedCfitsio load() {
 const Cfitsio& cfitsio() {
     static const LoadedCfitsio loaded = load();
     if (!loaded.functions) {
-        throw ImageError("FITS-Dateien k\u00F6nnen nicht gelesen werden: die Bibliothek CFITSIO "
-                         "l\u00E4sst sich nicht laden (" +
-                         loaded.failure + ").");
+        throw ReaderLibraryError(
+            "FITS-Dateien k\u00F6nnen nicht gelesen werden: die Bibliothek CFITSIO "
+            "l\u00E4sst sich nicht laden (" +
+            loaded.failure + ").");
     }
     return *loaded.functions;
 }

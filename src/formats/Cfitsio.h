@@ -33,7 +33,7 @@ struct Cfitsio {
 };
 
 // The library's functions, loaded on the first call (safe from several threads at once).
-// Raises ImageError when the library cannot be loaded.
+// Raises ReaderLibraryError when the library cannot be loaded.
 const Cfitsio& cfitsio();
 
 } // namespace formats

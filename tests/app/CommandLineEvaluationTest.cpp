@@ -198,6 +198,28 @@ TEST_F(CommandLineEvaluation, NotesHowAChosenFileIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, EvaluationOfOtherFormats, testing::Values("fits", "png", "tif"));
 
+// A CFITSIO that cannot be loaded (here a file that is no library, found first on the library
+// path) is a fault of the installation, not of the files the caller gave.
+TEST_F(CommandLineEvaluation, EndsWithOneWhenCfitsioCannotBeLoaded) {
+    const ScratchFolder folder;
+    FitsFile layout;
+    layout.axes = {4, 3};
+    writeFits(folder.file("ost.fits"), layout, std::vector<double>(12, 100.0));
+    std::filesystem::create_directory(folder.path() / "lib");
+    writeFile(folder.file("lib/" SPEKTRUM_CFITSIO_SONAME), "keine Bibliothek");
+
+    const ProcessResult result =
+        runSpektrum({"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")},
+                    folder.path(), spektrumExecutable(), {{"LD_LIBRARY_PATH", folder.file("lib")}});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("spektrum: FITS-Dateien k\u00F6nnen nicht gelesen werden"))
+        << result.err;
+    EXPECT_NE(result.err.find(SPEKTRUM_CFITSIO_SONAME), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
 // The executable alone in a folder, without the window module beside it or installed beside
 // its folder: what needs no window still works, the window and the readers beyond PIC are
 // refused in one German line.

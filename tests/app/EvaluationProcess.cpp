@@ -17,10 +17,14 @@ std::filesystem::path spektrumExecutable() {
 
 ProcessResult runSpektrum(const std::vector<std::string>& arguments,
                           const std::filesystem::path& workingFolder,
-                          const std::filesystem::path& executable) {
+                          const std::filesystem::path& executable,
+                          const EnvironmentVariables& variables) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
         environment.remove(QString::fromLatin1(display));
+    }
+    for (const auto& [name, value] : variables) {
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     }
     QStringList processArguments;
     for (const std::string& argument : arguments) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program run as a process for its command-line evaluation, as a script runs it: with no
@@ -15,11 +16,15 @@ struct ProcessResult {
 // The program as built, with its window module beside it.
 std::filesystem::path spektrumExecutable();
 
+// Variables set in the program's environment, name and value.
+using EnvironmentVariables = std::vector<std::pair<std::string, std::string>>;
+
 // Runs `spektrum ARGUMENTS` in `workingFolder` and waits for its end; `executable` may be a
 // copy of the program elsewhere.
 ProcessResult runSpektrum(const std::vector<std::string>& arguments,
                           const std::filesystem::path& workingFolder,
-                          const std::filesystem::path& executable = spektrumExecutable());
+                          const std::filesystem::path& executable = spektrumExecutable(),
+                          const EnvironmentVariables& variables = {});
 
 // One CSV record split at its commas.
 std::vector<std::string> csvFields(const std::string& record);

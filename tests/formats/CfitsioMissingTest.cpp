@@ -15,7 +15,7 @@ TEST(CfitsioMissingTest, EveryCallRaisesTheSameGermanMessage) {
         try {
             formats::cfitsio();
             FAIL() << "a missing library was taken as loaded";
-        } catch (const formats::ImageError& error) {
+        } catch (const formats::ReaderLibraryError& error) {
             const std::string text = error.what();
             EXPECT_NE(text.find("FITS-Dateien k\u00F6nnen nicht gelesen werden: die Bibliothek "
                                 "CFITSIO l\u00E4sst sich nicht laden"),
