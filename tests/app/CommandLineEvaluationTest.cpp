@@ -457,6 +457,24 @@ TEST_F(CommandLineEvaluation, EndsWithOneWhenTheResultCannotBeWritten) {
     EXPECT_NE(err.find("lassen sich nicht ausgeben"), std::string::npos) << err;
 }
 
+// --help and --version on a full disk or a closed output: a script must not take the text as
+// written.
+class TextOnFullDisk : public testing::TestWithParam<const char*> {};
+
+TEST_P(TextOnFullDisk, EndsWithOneAndSaysSo) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QString::fromStdString(spektrumExecutable().string()),
+                  {QString::fromLatin1(GetParam())});
+    ASSERT_TRUE(process.waitForFinished(60000));
+
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(err, "spektrum: Die Ausgabe l\u00E4sst sich nicht schreiben.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextOnFullDisk, testing::Values("--help", "--version"));
+
 TEST_F(CommandLineEvaluation, HelpListsTheOption) {
     const ProcessResult result = runSpektrum({"--help"}, sampleFolder());
     EXPECT_EQ(result.exitCode, 0) << result.err;
