@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Builds the Debian package (scripts/build-package.sh, which fails on a lintian error or
 warning), unpacks it into a scratch root and checks what a school's admin and a pupil get: the
-files in their FHS places, no run path, a valid metainfo file, `spektrum --version` without a
-display, and the installed program started as its menu entry does in an empty folder, where its
-window has the icon and the class the entry names, it offers the sample data and, after Return
-and Ctrl+R, draws their evaluation; then `spektrum ORDNER` started elsewhere; then a home folder
-where the proposed folder cannot be made, in which the offer comes again after the failure.
+files in their FHS places, no run path, every library depended on with a least version, a valid
+metainfo file, `spektrum --version` without a display, and the installed program started as its
+menu entry does in an empty folder, where its window has the icon and the class the entry names,
+it offers the sample data and, after Return and Ctrl+R, draws their evaluation; then `spektrum
+ORDNER` started elsewhere; then a home folder where the proposed folder cannot be made, in which
+the offer comes again after the failure.
 
 Usage: install_check.py SOURCE_FOLDER BUILD_FOLDER"""
 
@@ -67,6 +68,17 @@ def check_files(root):
             needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
             assert not any("libQt" in line or "libcfitsio" in line for line in needed), \
                 f"the executable loads Qt or CFITSIO at start:\n" + "\n".join(needed)
+
+
+def check_dependencies(deb):
+    """Every shared library the package needs, CFITSIO loaded at run time included, is depended
+    on with the least version it was built against, as dpkg-shlibdeps writes it."""
+    depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+    libraries = [item.strip() for item in depends.split(",") if item.strip().startswith("lib")]
+    assert any(item.startswith("libcfitsio") for item in libraries), f"no CFITSIO in {depends}"
+    unversioned = [item for item in libraries if "(>= " not in item]
+    assert not unversioned, f"libraries without a least version: {', '.join(unversioned)}"
 
 
 def check_metainfo(root):
@@ -219,6 +231,7 @@ def main():
             root = os.path.join(work, "root")
             subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
             check_files(root)
+            check_dependencies(deb)
             check_metainfo(root)
             entry = read_desktop_entry(os.path.join(root, f"usr/share/applications/{DESKTOP_ID}.desktop"))
             check_desktop_entry(entry)
