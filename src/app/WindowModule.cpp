@@ -56,7 +56,8 @@ int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     }
     // Never closed: Qt's objects and end steps live until the process ends. Bound as each
     // library asks, as at the start of a program linked with them: RTLD_NOW would bind every
-    // call of every library loaded with it at once (5000 relocations more, a few ms).
+    // call of every library loaded with it at once (below 1 ms more; a module linked with
+    // -z now, as the package's is, is bound at once either way).
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster l\u00E4sst sich nicht laden ("
