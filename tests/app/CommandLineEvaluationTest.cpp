@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,9 +209,15 @@ TEST_F(CommandLineEvaluation, EndsWithOneWhenCfitsioCannotBeLoaded) {
     std::filesystem::create_directory(folder.path() / "lib");
     writeFile(folder.file("lib/" SPEKTRUM_CFITSIO_SONAME), "keine Bibliothek");
 
+    // Searched first; whatever else the library path holds stays behind it.
+    std::string libraryPath = folder.file("lib");
+    if (const char* former = std::getenv("LD_LIBRARY_PATH"); former != nullptr) {
+        libraryPath.append(":").append(former);
+    }
+
     const ProcessResult result =
         runSpektrum({"--auswerten", folder.file("ost.fits"), sampleFile("randlin2.pic")},
-                    folder.path(), spektrumExecutable(), {{"LD_LIBRARY_PATH", folder.file("lib")}});
+                    folder.path(), spektrumExecutable(), {{"LD_LIBRARY_PATH", libraryPath}});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out, "");
