@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -104,7 +105,10 @@ const StatusPanel::ShapedText& StatusPanel::shaped(const QString& text) {
 
 void StatusPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (!contentsRect().contains(event->rect())) {
+    // At a fractional scale the frame's lines and the contents share rows and columns of
+    // device pixels, which the background of a repaint inside the contents covers as well.
+    const qreal scale = devicePixelRatio();
+    if (!contentsRect().contains(event->rect()) || scale != std::floor(scale)) {
         drawFrame(&painter);
     }
     if (text_.isEmpty()) {

@@ -8,6 +8,9 @@
 
 // One text line of the status bar, shown as a QLabel shows plain text aligned left and
 // vertically centred (with a frame, indented by half an "x"), pixel for pixel.
+// That holds for what the status bar shows, one line of left-to-right text: a QLabel lays out
+// right-to-left text, tabs and line breaks otherwise, and a change after the first of several
+// combining marks on one letter may leave the old mark on screen.
 //
 // The status texts change with every pointer movement, so the panel does the least a new text
 // needs: it repaints only when the text differs, only the part of its rectangle from the first

@@ -2,11 +2,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -138,12 +138,14 @@ class StatusPanelTest : public QObject {
         QFETCH(QString, after);
         for (const bool framed : {true, false}) {
             QWidget window;
-            window.resize(kPanelSize.width(), 2 * kPanelSize.height());
+            // The label starts on a whole device pixel at the scales of a quarter too.
+            constexpr int kLabelTop = 20;
+            window.resize(kPanelSize.width(), 2 * kLabelTop);
             const QFont font = statusFont();
             const QPalette colors = statusColors(Qt::red);
             StatusPanel* panel = makeStatusPanel(&window, framed, font, colors);
             QLabel* label = makeLabelPanel(&window, framed, font, colors);
-            label->move(0, kPanelSize.height());
+            label->move(0, kLabelTop);
             panel->setText(before);
             label->setText(after);
             window.show();
@@ -151,11 +153,16 @@ class StatusPanelTest : public QObject {
             QCoreApplication::processEvents();
             panel->setText(after);
             QCoreApplication::processEvents();
-            // The window's pixels as the screen holds them, not a fresh rendering.
-            const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
-            QVERIFY(!screen.isNull());
-            const QImage shown = screen.copy(QRect(QPoint(0, 0), kPanelSize));
-            const QImage expected = screen.copy(QRect(QPoint(0, kPanelSize.height()), kPanelSize));
+            // The window's pixels as its backing store holds them for the screen, not a fresh
+            // rendering: in device pixels, which the offscreen platform's grabWindow ignores.
+            const QPaintDevice* device = window.backingStore()->paintDevice();
+            QVERIFY(device != nullptr && device->devType() == QInternal::Image);
+            const QImage& screen = *static_cast<const QImage*>(device);
+            const qreal scale = screen.devicePixelRatio();
+            const QSize deviceSize = (QSizeF(kPanelSize) * scale).toSize();
+            const QImage shown = screen.copy(QRect(QPoint(0, 0), deviceSize));
+            const QImage expected =
+                screen.copy(QRect(QPoint(0, qRound(kLabelTop * scale)), deviceSize));
             QCOMPARE(shown, expected);
         }
     }
