@@ -38,8 +38,9 @@ class PartMemory {
 // the blocks and the part sums of a wide one (48 KB a thread at 4096 columns) came from memory
 // the C library had just handed back to the system, and their page faults took a quarter of
 // the time that all cores take to sum a 4096 x 4096 image (docs/performance.md). Kept memory is
-// never given back: unmapping the blocks at the end of a process cost `spektrum --auswerten`
-// about 0.3 ms. With `kept` false (for images too wide to hold on to) it is the call's own.
+// never given back: unmapped when the program ends, the blocks made the end of `spektrum
+// --auswerten` slower. With `kept` false (for images too wide to hold on to) it is the call's
+// own.
 class KeptPartMemory {
   public:
     explicit KeptPartMemory(bool kept);
