@@ -1,8 +1,9 @@
 // `spektrum --auswerten` on two spectra of the largest size, as a whole process, against reading
 // the two files alone (the two ReadSpectrum calls) in this process, timed in pairs. Beside it,
 // what the process costs without reading (a folder without spectra: it ends right after its
-// start) and the identification and fits in this process, reading included, so that the
-// figure can be taken apart.
+// start), the identification and fits in this process, reading included, and the least that
+// a fresh process takes to read the two files on as many threads (command_line_floor.cpp), so
+// that the figure can be taken apart.
 
 #include "bench_data.h"
 #include "paired_timing.h"
@@ -28,18 +29,19 @@ namespace {
 
 std::string dataFolder;
 
-// Runs the program to its end with its output thrown away; its exit code.
-int runEvaluation(const std::string& folder) {
+// Runs a program to its end with its output thrown away; its exit code.
+int runToItsEnd(std::vector<std::string> call) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = SPEKTRUM_EXECUTABLE;
-    std::string option = "--auswerten";
-    std::string argument = folder;
-    std::vector<char*> arguments = {program.data(), option.data(), argument.data(), nullptr};
+    std::vector<char*> arguments;
+    for (std::string& argument : call) {
+        arguments.push_back(argument.data());
+    }
+    arguments.push_back(nullptr);
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+        posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return -1;
@@ -49,6 +51,10 @@ int runEvaluation(const std::string& folder) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+int runEvaluation(const std::string& folder) {
+    return runToItsEnd({SPEKTRUM_EXECUTABLE, "--auswerten", folder});
 }
 
 void readBoth(const std::string& folder, Profile& east, Profile& west) {
@@ -87,6 +93,22 @@ void ProcessStartBench(benchmark::State& state) {
         [&] { readBoth(folder, east, west); });
 }
 
+// The floor: a fresh process that only reads the two files, on as many threads.
+void FloorProcessBench(benchmark::State& state) {
+    const std::string folder = dataFolder + "/" + kLargest;
+    const std::vector<std::string> floor = {SPEKTRUM_COMMAND_LINE_FLOOR, folder + "/randlin1.pic",
+                                            folder + "/randlin2.pic"};
+    if (runToItsEnd(floor) != 0) {
+        state.SkipWithError("the floor process could not read the images");
+        return;
+    }
+    Profile east{};
+    Profile west{};
+    RunPaired(
+        state, [&] { benchmark::DoNotOptimize(runToItsEnd(floor)); },
+        [&] { readBoth(folder, east, west); });
+}
+
 // Reading, identification and fits in this process, against the reading alone.
 void InProcessBench(benchmark::State& state) {
     const std::string folder = dataFolder + "/" + kLargest;
@@ -118,6 +140,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(8);
     benchmark::RegisterBenchmark("CommandLineEvaluation/process_start", ProcessStartBench)
+        ->UseManualTime()
+        ->Iterations(8);
+    benchmark::RegisterBenchmark("CommandLineEvaluation/floor_process", FloorProcessBench)
         ->UseManualTime()
         ->Iterations(8);
     benchmark::RegisterBenchmark("CommandLineEvaluation/in_process", InProcessBench)

@@ -129,6 +129,9 @@ def command_line_rows(f):
                      f["CommandLineEvaluation/largest"], reads, "≤ 1.5×")
     yield paired_row("the same process with nothing to read", f["CommandLineEvaluation/process_start"],
                      "two ReadSpectrum calls of the largest images")
+    yield paired_row("floor: a fresh, statically linked process that only reads the two largest images",
+                     f["CommandLineEvaluation/floor_process"],
+                     "two ReadSpectrum calls of the largest images")
     yield paired_row("reading, identification and fits of the largest images, in one process",
                      f["CommandLineEvaluation/in_process"], reads)
     yield paired_row("`spektrum --auswerten`, sample data, whole process",

@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <ostream>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -96,9 +94,9 @@ std::string oneLine(std::string text) {
 
 } // namespace
 
-int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
-                             std::ostream& err, formats::ImageOpener open) {
-    std::ostringstream notes;
+int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE* out,
+                             std::FILE* err, formats::ImageOpener open) {
+    std::string notes;
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
@@ -112,31 +110,33 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostre
         table = measure::logTable(evaluation.rows, measure::Separator::Comma);
         for (const SpectrumProfile* read : {&east, &west}) {
             for (const std::string& note : read->notes) {
-                notes << "spektrum: Hinweis: " << oneLine(note) << '\n';
+                notes += "spektrum: Hinweis: " + oneLine(note) + '\n';
             }
         }
         if (evaluation.eastMirrored) {
-            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.east) << '\n';
+            notes += "spektrum: Hinweis: " + measure::mirroredMessage(files.east) + '\n';
         }
         if (evaluation.westMirrored) {
-            notes << "spektrum: Hinweis: " << measure::mirroredMessage(files.west) << '\n';
+            notes += "spektrum: Hinweis: " + measure::mirroredMessage(files.west) + '\n';
         }
         for (const std::string& skipped : evaluation.skippedLines) {
-            notes << "spektrum: Hinweis: " << oneLine(skipped) << '\n';
+            notes += "spektrum: Hinweis: " + oneLine(skipped) + '\n';
         }
     } catch (const BadInput& bad) {
-        err << "spektrum: " << oneLine(bad.what()) << '\n';
+        std::fputs(("spektrum: " + oneLine(bad.what()) + '\n').c_str(), err);
         return kBadInputExitCode;
     } catch (const std::exception& failure) {
-        err << "spektrum: " << oneLine(failure.what()) << '\n';
+        std::fputs(("spektrum: " + oneLine(failure.what()) + '\n').c_str(), err);
         return kOtherFailureExitCode;
     }
-    out << table << std::flush;
-    if (!out) {
-        err << "spektrum: Die Ergebnisse lassen sich nicht ausgeben.\n";
+    // Written with the C library, not a stream: the first stream in a process sets up the C++
+    // library's locale (about 0.1 ms).
+    const bool written = std::fwrite(table.data(), 1, table.size(), out) == table.size();
+    if (std::fflush(out) != 0 || !written) {
+        std::fputs("spektrum: Die Ergebnisse lassen sich nicht ausgeben.\n", err);
         return kOtherFailureExitCode;
     }
-    err << notes.str();
+    std::fputs(notes.c_str(), err);
     return 0;
 }
 

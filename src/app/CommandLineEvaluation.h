@@ -2,7 +2,7 @@
 
 #include "formats/ImageFormat.h"
 
-#include <iosfwd>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,8 @@ inline constexpr int kOtherFailureExitCode = 1;
 // "mean" and "sidereal". Notes on `err` say when a spectrum is mirrored and why an Fe line was left
 // out. On failure `out` gets nothing and `err` one German line. Returns 0, kBadInputExitCode or
 // kOtherFailureExitCode.
-int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::ostream& out,
-                             std::ostream& err, formats::ImageOpener open);
+int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE* out,
+                             std::FILE* err, formats::ImageOpener open);
 
 // Whether the evaluation of `spectra` needs a reader beyond PIC: two files are named and one of
 // them is a file of another format. A file that is missing or cannot be read needs none, as

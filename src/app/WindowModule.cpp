@@ -7,9 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <system_error>
 
@@ -43,15 +43,18 @@ std::string WindowModulePath(const std::string& executablePath) {
     return (folder.parent_path() / SPEKTRUM_MODULE_DIR / kWindowModuleFile).string();
 }
 
+// Its messages are written with the C library: <iostream> alone would set up the standard
+// streams and the C++ library's locale at the start of every call of the executable.
 int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     const std::string path = WindowModulePath(executablePath);
     if (path.empty()) {
-        std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster ist nicht zu finden: der Ort "
-                     "dieses Programms ist unbekannt.\n";
+        std::fputs("spektrum: Der Programmteil f\u00FCr das Fenster ist nicht zu finden: der Ort "
+                   "dieses Programms ist unbekannt.\n",
+                   stderr);
         return 1;
     }
     if (const std::optional<std::string> unusable = UnusableModuleFile(path)) {
-        std::cerr << "spektrum: " << *unusable << '\n';
+        std::fputs(("spektrum: " + *unusable + '\n').c_str(), stderr);
         return 1;
     }
     // Never closed: Qt's objects and end steps live until the process ends. Bound as each
@@ -60,19 +63,21 @@ int RunWindowModule(int argc, char** argv, const std::string& executablePath) {
     // -z now, as the package's is, is bound at once either way).
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
-        std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster l\u00E4sst sich nicht laden ("
-                  << ::dlerror() << ").\n";
+        std::fprintf(stderr,
+                     "spektrum: Der Programmteil f\u00FCr das Fenster l\u00E4sst sich nicht laden "
+                     "(%s).\n",
+                     ::dlerror());
         return 1;
     }
     const auto entry = reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry));
     const auto* version = static_cast<const char*>(::dlsym(module, kWindowModuleVersion));
     if (entry == nullptr || version == nullptr || std::strcmp(version, SPEKTRUM_VERSION) != 0) {
-        std::cerr << "spektrum: Der Programmteil f\u00FCr das Fenster \u201E" << path
-                  << "\u201C passt nicht zu diesem Programm";
+        std::string message = "spektrum: Der Programmteil f\u00FCr das Fenster \u201E" + path +
+                              "\u201C passt nicht zu diesem Programm";
         if (version != nullptr) {
-            std::cerr << " (Version " << version << " statt " << SPEKTRUM_VERSION << ")";
+            message += std::string(" (Version ") + version + " statt " + SPEKTRUM_VERSION + ")";
         }
-        std::cerr << ".\n";
+        std::fputs((message + ".\n").c_str(), stderr);
         return 1;
     }
     return entry(argc, argv, executablePath.c_str());

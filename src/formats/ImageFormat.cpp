@@ -5,18 +5,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace formats {
 
 namespace {
 
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Read with the C library, not a stream: the first stream of a process sets up the C++
+// library's locale, which the command line's evaluation of PIC files otherwise never needs.
 std::string firstBytes(const std::string& path, std::size_t count) {
-    std::ifstream file(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return {};
+    }
     std::string bytes(count, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    bytes.resize(std::fread(bytes.data(), 1, count, file.get()));
     return bytes;
 }
 

@@ -102,6 +102,11 @@ void ColumnSums::reset(std::size_t width) {
     flushedRows_ = 0;
 }
 
+void ColumnSums::reserve(std::size_t width) {
+    pending_.reserve(width);
+    totals_.reserve(width);
+}
+
 std::uint64_t ColumnSums::sum(std::size_t column) const {
     return totals_[column] + pending_[column];
 }

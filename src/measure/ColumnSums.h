@@ -35,6 +35,9 @@ class ColumnSums {
     // Starts again with no rows and `width` columns, in the memory it already holds where that
     // is enough.
     void reset(std::size_t width);
+    // Makes room for `width` columns without touching it, so that a reset to that width
+    // allocates nothing.
+    void reserve(std::size_t width);
 
     // Sum of one column over all rows added so far.
     std::uint64_t sum(std::size_t column) const;

@@ -1,5 +1,6 @@
 #include "ParallelColumnSums.h"
 
+#include "PartMemory.h"
 #include "WorkerThreads.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace measure {
 
@@ -19,8 +19,9 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Below this, one thread reads faster than several can be started.
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{4} << 20;
-// Part sums up to this width are kept from one image to the next; wider ones, rare and slow to
-// sum anyway, are given back so that one odd image does not hold their memory for good.
+// The part memory (blocks and sums) of images up to this width is kept from one image to the
+// next; that of wider ones, rare and slow to sum anyway, is given back so that one odd image
+// does not hold it for good.
 constexpr std::size_t kMostKeptColumns = std::size_t{1} << 14;
 
 // The blocks of rows still to be summed, handed out one at a time: a thread that the machine
@@ -66,11 +67,7 @@ class FirstFailure {
 };
 
 void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, SampleLayout layout,
-               ColumnSums& sums, const FirstFailure& failure) {
-    // Kept from one image to the next: a block this large would otherwise be mapped anew for
-    // every image, and its first touch costs page faults as long as the reading of a small image.
-    thread_local std::vector<std::uint16_t> block;
-    block.resize(blocks.rowsPerBlock() * sums.width());
+               ColumnSums& sums, std::uint16_t* block, const FirstFailure& failure) {
     while (!failure.happened()) {
         const std::uint64_t firstRow = blocks.take();
         if (firstRow == blocks.rowCount()) {
@@ -78,8 +75,8 @@ void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, SampleLayout lay
         }
         const auto rows = static_cast<std::size_t>(
             std::min<std::uint64_t>(blocks.rowsPerBlock(), blocks.rowCount() - firstRow));
-        fetchRows(firstRow, rows, block.data());
-        sums.addRows(block.data(), rows, layout);
+        fetchRows(firstRow, rows, block);
+        sums.addRows(block, rows, layout);
     }
 }
 
@@ -101,24 +98,17 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     }
     threadCount = static_cast<unsigned>(
         std::clamp<std::uint64_t>(threadCount, 1, std::max<std::uint64_t>(rowCount, 1)));
-    // Kept on the calling thread, as the blocks are on theirs: made anew for every image, the
-    // part sums of a wide one (48 KB a thread at 4096 columns) came from memory the C library
-    // had just handed back to the system, and their page faults took a quarter of the time
-    // that all cores take to sum a 4096 x 4096 image (docs/performance.md).
-    thread_local std::vector<ColumnSums> keptSums;
-    std::vector<ColumnSums> wideSums;
-    std::vector<ColumnSums>& partSums = width <= kMostKeptColumns ? keptSums : wideSums;
-    if (partSums.size() < threadCount) {
-        partSums.resize(threadCount, ColumnSums(0));
-    }
+    const KeptPartMemory memory(width <= kMostKeptColumns);
+    PartMemory& parts = *memory;
     BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
+    parts.prepare(threadCount, width, blocks.rowsPerBlock() * width);
     FirstFailure failure;
     auto sumPart = [&](unsigned part) {
         try {
             // Cleared by the thread that sums into them, at the same time as the others and
             // into its own cache.
-            partSums[part].reset(width);
-            sumBlocks(blocks, fetchRows, layout, partSums[part], failure);
+            parts.sums(part).reset(width);
+            sumBlocks(blocks, fetchRows, layout, parts.sums(part), parts.block(part), failure);
         } catch (...) {
             failure.record(std::current_exception());
         }
@@ -126,7 +116,7 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     WorkerThreads::shared().run(threadCount, sumPart);
     failure.rethrow();
     for (unsigned part = 0; part < threadCount; ++part) {
-        total.merge(partSums[part]);
+        total.merge(parts.sums(part));
     }
     return total;
 }

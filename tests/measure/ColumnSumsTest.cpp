@@ -256,6 +256,23 @@ TEST(SumColumnsFailureTest, TheSumsAfterOtherImagesHoldOnlyTheirOwnRows) {
     EXPECT_EQ(sumsOf(sums), expectedSums(kWidth, 1001));
 }
 
+// The blocks and sums are kept from one call to the next: each call must find room for its
+// own width and threads, whatever the calls before it needed.
+TEST(SumColumnsKeptMemoryTest, EveryImageAfterNarrowerOrWiderOnesGetsItsOwnSums) {
+    const SplitCase calls[] = {{"narrow", 97, 3001, 2},     {"sampleWidth", 765, 20011, 8},
+                               {"wide", 4096, 1500, 15},    {"fewColumns", 5, 9000, 3},
+                               {"wideAgain", 4096, 700, 4}, {"manyThreads", 765, 4000, 15}};
+    for (const SplitCase& split : calls) {
+        const measure::ColumnSums sums = measure::SumColumns(
+            split.width, split.rowCount, split.threadCount,
+            [&](std::uint64_t firstRow, std::size_t rowCount, std::uint16_t* rows) {
+                fetchMadeUpRows(split.width, firstRow, rowCount, rows);
+            });
+        EXPECT_EQ(sums.rowCount(), split.rowCount) << split.name;
+        EXPECT_EQ(sumsOf(sums), expectedSums(split.width, split.rowCount)) << split.name;
+    }
+}
+
 TEST(ThreadsForImageOfTest, SmallImagesStayOnOneThreadLargeOnesUseSeveral) {
     EXPECT_EQ(measure::ThreadsForImageOf(600 * 400 * 2), 1u);
     EXPECT_EQ(measure::ThreadsForImageOf(0), 1u);
