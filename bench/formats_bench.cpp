@@ -5,6 +5,7 @@
 // 765 columns wide. Both read from the page cache, into which they came the same way. The peak
 // resident memory is reported, so that a reader holding a whole image would show.
 
+#include "page_cache.h"
 #include "paired_timing.h"
 #include "pic_images.h"
 
@@ -31,25 +32,6 @@ std::string folder;
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::exit(1);
-}
-
-// Dropped from the page cache and read back from the start a page at a time, so that the
-// kernel's readahead alone decides in which pieces (folios) the file comes into the cache.
-// Every file of this benchmark goes through here once written, so that a figure and its
-// baseline read from caches alike: the pieces depend on how a file came in (4 KB reads bring
-// a 32 MB file in as 37 pieces, 1 MB reads as 938, pages just written stay single), and with
-// many small ones the kernel's page lookup took 14 % of a read instead of 4 %
-// (docs/performance.md).
-void cacheAsReadFromDisk(const std::string& fileName) {
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 || ::fsync(descriptor) != 0) {
-        fail("cannot write " + fileName);
-    }
-    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-    std::vector<char> page(4096);
-    while (::read(descriptor, page.data(), page.size()) > 0) {
-    }
-    ::close(descriptor);
 }
 
 // Writes the first width x height pixels of the PIC file, in its order, as a 16-bit FITS
@@ -127,7 +109,7 @@ int main(int argc, char** argv) {
     writeBenchImage(squarePic, kLargestWidth, kSquareRows, 2);
     writeFitsOfPixels(squarePic, squareFits, kSquare, kSquare);
     for (const std::string& name : {largestPic, largestFits, squarePic, squareFits}) {
-        cacheAsReadFromDisk(name);
+        CacheAsReadFromDisk(name);
     }
     std::printf("peak resident memory after writing the images: %.1f MB\n", peakResidentMb());
 

@@ -2,14 +2,16 @@
 // bytes already in memory on one core and on all cores (memory_floor.h). Before timing, the
 // reader is checked against the plain column means, on one thread and on several.
 //
-// Cache state: bench/run.sh writes the images and drops them from the page cache; the check
-// reads each once, and before every warm read the file is checked to be still wholly in the
-// page cache (read again, untimed, where it is not), so every warm figure reads from it. The cold
-// figure evicts the file (posix_fadvise DONTNEED) before each read, the reader's and its baseline's
-// alike.
+// Cache state: bench/run.sh writes the images and drops them from the page cache. Each warm
+// figure starts from the file as read from disk (page_cache.h), and before every warm read the
+// file is checked to be still wholly in the page cache; where the machine has taken any of it
+// away, it is brought back the same way, untimed, so every warm figure reads from a cache in the
+// same pieces. The cold figure evicts the file (posix_fadvise DONTNEED) before each read, the
+// reader's and its baseline's alike.
 
 #include "bench_data.h"
 #include "memory_floor.h"
+#include "page_cache.h"
 #include "paired_timing.h"
 #include "plain_column_means.h"
 
@@ -87,7 +89,9 @@ void evict(const std::string& fileName) {
 
 // Brings the file back into the page cache where the machine took any of it away since the
 // last read (other work on a shared machine does), so that a warm figure never reads from the
-// disk. Returns whether it had to.
+// disk. The whole file comes back as read from disk: filling in only the pages taken, time
+// after time, left it in ever more and smaller pieces (948 instead of 66 after 40 minutes), and
+// the warm reads slowed with them (docs/performance.md). Returns whether it had to.
 bool keepWarm(const std::string& fileName) {
     const int descriptor = ::open(fileName.c_str(), O_RDONLY);
     const off_t size = descriptor < 0 ? 0 : ::lseek(descriptor, 0, SEEK_END);
@@ -102,14 +106,11 @@ bool keepWarm(const std::string& fileName) {
                    std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
         ::munmap(mapped, static_cast<std::size_t>(size));
     }
-    if (!resident) {
-        static std::vector<char> block(std::size_t{1} << 20);
-        ::lseek(descriptor, 0, SEEK_SET);
-        while (::read(descriptor, block.data(), block.size()) > 0) {
-        }
-    }
     if (descriptor >= 0) {
         ::close(descriptor);
+    }
+    if (!resident) {
+        CacheAsReadFromDisk(fileName);
     }
     return !resident;
 }
@@ -137,6 +138,7 @@ void MemoryFloorBench(benchmark::State& state, const std::string& size) {
 void WarmReadingBench(benchmark::State& state, const std::string& size, unsigned threads) {
     const std::string fileName = imageOf(size);
     ExpectReaderAgreesWithPlainMeans(fileName);
+    CacheAsReadFromDisk(fileName);
     PixelsInMemory pixels(fileName);
     Profile profile{};
     int rewarmed = 0;

@@ -1,7 +1,12 @@
 #include "WorkerThreads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace measure {
 
@@ -22,6 +27,21 @@ unsigned partsOf(std::uint64_t job) {
 }
 unsigned nextPartOf(std::uint64_t job) {
     return static_cast<unsigned>(job & kPartMask);
+}
+
+// How long the caller stays on its core for the parts still running elsewhere before it sleeps.
+// Such a part ends within one block's time, a few tens of µs; asleep, the caller waited for
+// the futex wake-up, and on a busy machine until another program's time slice on its core
+// ended, milliseconds. A part whose thread the machine has put aside takes milliseconds
+// either way, so beyond this the caller sleeps instead of holding the core.
+constexpr auto kAwakeWaitForParts = std::chrono::microseconds(150);
+
+void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 } // namespace
@@ -94,11 +114,20 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     for (unsigned part = shared; part < parts; ++part) {
         work(part);
     }
+    waitForTakenParts();
+    work_ = nullptr;
+}
+
+void WorkerThreads::waitForTakenParts() {
+    const auto awakeUntil = std::chrono::steady_clock::now() + kAwakeWaitForParts;
+    while (partsLeft_.load(std::memory_order_acquire) != 0 &&
+           std::chrono::steady_clock::now() < awakeUntil) {
+        pauseBriefly();
+    }
     for (unsigned left = partsLeft_.load(std::memory_order_acquire); left != 0;
          left = partsLeft_.load(std::memory_order_acquire)) {
         partsLeft_.wait(left, std::memory_order_acquire);
     }
-    work_ = nullptr;
 }
 
 void WorkerThreads::serve(std::uint64_t before) {

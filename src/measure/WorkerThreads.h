@@ -36,6 +36,9 @@ class WorkerThreads {
     // is no longer the current one.
     bool takePart(std::uint64_t number, unsigned& part);
     void finishPart();
+    // Returns once every part taken by another thread has returned: awake for a short while,
+    // then asleep.
+    void waitForTakenParts();
 
     std::mutex runMutex_; // one job at a time
     // The job's number, its number of parts and the next part to take in one word, so that
