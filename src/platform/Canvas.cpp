@@ -289,7 +289,7 @@ void Canvas::textOut(int x, int y, const std::string& text) {
     } else {
         const QFont qfont = toQFont(font_);
         paintGlyphs(image(), x, y, qfont, color, text);
-        stamps_->make(font_, qfont, color, text, size);
+        stamps_->drawnAfresh(font_, qfont, color, text, size);
     }
     notifyChanged();
 }

@@ -11,12 +11,16 @@ std::int64_t nanoseconds(const timespec& time) {
     return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
 }
 
-// Whether both of the file's times lie at least the settling time in the past.
-bool settled(const FileVersion& version) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+timespec now() {
+    timespec time{};
+    ::clock_gettime(CLOCK_REALTIME, &time);
+    return time;
+}
+
+// Whether both of the file's times lie at least the settling time before `readingBegan`.
+bool settled(const FileVersion& version, const timespec& readingBegan) {
     const std::int64_t earliestUnsettled =
-        nanoseconds(now) - std::int64_t{KeptBmpPicture::kSettlingTime} * 1'000'000'000;
+        nanoseconds(readingBegan) - std::int64_t{KeptBmpPicture::kSettlingTime} * 1'000'000'000;
     return nanoseconds(version.changed) <= earliestUnsettled &&
            nanoseconds(version.modified) <= earliestUnsettled;
 }
@@ -41,6 +45,7 @@ PicturePart KeptBmpPicture::load(const std::string& fileName, int surfaceWidth, 
         return part_;
     }
     release();
+    const timespec readingBegan = now();
     std::optional<FileVersion> version;
     QSize pictureSize;
     QPoint corner;
@@ -52,7 +57,7 @@ PicturePart KeptBmpPicture::load(const std::string& fileName, int surfaceWidth, 
             return corner;
         },
         &version);
-    if (version && settled(*version)) {
+    if (version && settled(*version, readingBegan)) {
         version_ = version;
         surfaceWidth_ = surfaceWidth;
         surfaceHeight_ = surfaceHeight;

@@ -16,8 +16,8 @@ namespace platform {
 // The part of a BMP picture that loadVisibleBmp reads, kept from one call to the next while
 // the file, the surface's size and the placement stay the same: a picture drawn again and again
 // (the background of every evaluation run) is decoded once. A file changed less than
-// kSettlingTime before it was read is not kept, since a write in the same tick of the file
-// system's clock would leave its times as they were.
+// kSettlingTime before its reading began is not kept, since a write in the same tick of the
+// file system's clock would leave its times as they were.
 class KeptBmpPicture {
   public:
     static constexpr std::time_t kSettlingTime = 2;

@@ -102,7 +102,7 @@ TEST_F(SampleEvaluationPicture, IsTheSameWhenBackgroundAndLabelsAreDrawnFromWhat
     for (int runs = 0; runs < 3; ++runs) {
         EXPECT_EQ(pixelChecksum(*run()), kSamplePictureSha256) << runs;
     }
-    // Runs on one surface draw their labels again from the pixels kept of the first drawing.
+    // Runs on one surface draw their labels again from the glyph pixels kept of earlier runs.
     platform::Bitmap surface(1280, 800, platform::Bitmap::Format::Color32);
     for (int runs = 0; runs < 3; ++runs) {
         runOn(surface);

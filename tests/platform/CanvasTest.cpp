@@ -342,8 +342,8 @@ TEST_F(CanvasText, TextPartlyOffTheSurfaceIsCut) {
     EXPECT_EQ(colorsIn(canvas(), {0, 0, 80, 32}), std::set<Rgb>{platform::kWhite});
 }
 
-// A text drawn again, from the pixels kept of its first drawing, sets the pixels that drawing
-// it afresh sets, wherever it lands and in whatever font, on either surface.
+// A text drawn again, from the glyph pixels kept of its earlier drawings, sets the pixels that
+// drawing it afresh sets, wherever it lands and in whatever font, on either surface.
 struct RedrawnTextCase {
     const char* name;
     const char* font;
@@ -378,6 +378,8 @@ TEST_P(RedrawnTextTest, SetsThePixelsOfAFreshDrawing) {
 
     Bitmap redrawn(60, 30, c.format);
     prepare(redrawn.canvas(), c);
+    // A text is kept from its second drawing on.
+    redrawn.canvas().textOut(3, 4, c.text);
     redrawn.canvas().textOut(3, 4, c.text);
     redrawn.canvas().setBrushColor(platform::kWhite);
     redrawn.canvas().fillRect({0, 0, 60, 30});

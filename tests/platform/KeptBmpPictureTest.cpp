@@ -149,4 +149,20 @@ TEST(KeptBmpPicture, FileJustWrittenIsReadEveryTime) {
     EXPECT_EQ(load(kept, fileName).picture.format(), QImage::Format_Indexed8);
 }
 
+// What counts is how recent the file was when its reading began: a write in the tick in which
+// it was opened can still come after, however long the reading takes (a large picture on a
+// slow share). The placement is asked while the file is read.
+TEST(KeptBmpPicture, FileJustWrittenIsReadAgainAfterASlowRead) {
+    ScratchFolder folder;
+    const std::string fileName = folder.file("fresh.bmp");
+    writeFile(fileName, bmpBytes(kFirstShade));
+    KeptBmpPicture kept;
+    kept.load(fileName, kSurfaceWidth, kSurfaceHeight, [](QSize) {
+        std::this_thread::sleep_for(std::chrono::seconds(KeptBmpPicture::kSettlingTime) +
+                                    std::chrono::milliseconds(100));
+        return QPoint(0, 0);
+    });
+    EXPECT_EQ(load(kept, fileName).picture.format(), QImage::Format_Indexed8);
+}
+
 } // namespace
