@@ -9,10 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <chrono>
 
 TEingabeDialog* EingabeDialog = nullptr;
 
 namespace {
+
+// Half a second in all for the window manager's frame at an opening.
+constexpr int kFrameLooks = 50;
+constexpr std::chrono::milliseconds kFrameLookInterval{10};
 
 QFont sansSerifBold(int pixelHeight) {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -83,10 +90,15 @@ void TEingabeDialog::EscBtnClick() {
 }
 
 void TEingabeDialog::setVisible(bool visible) {
-    if (visible && !isVisible()) {
+    const bool opening = visible && !isVisible();
+    if (opening) {
         centreOnScreen();
+        frameLooksLeft_ = kFrameLooks;
     }
     QDialog::setVisible(visible);
+    if (opening) {
+        centreAgainOnceFramed();
+    }
 }
 
 void TEingabeDialog::moveEvent(QMoveEvent* event) {
@@ -97,8 +109,14 @@ void TEingabeDialog::moveEvent(QMoveEvent* event) {
 void TEingabeDialog::centreAgainOnceFramed() {
     // At the first opening a window manager gives the dialog its frame only once it is
     // shown; it is centred again as soon as that frame is known.
-    if (!centredWithFrame_ && isVisible() && hasFrame()) {
+    if (centredWithFrame_ || !isVisible()) {
+        return;
+    }
+    if (hasFrame()) {
         centreOnScreen();
+    } else if (frameLooksLeft_ > 0) {
+        --frameLooksLeft_;
+        QTimer::singleShot(kFrameLookInterval, this, [this] { centreAgainOnceFramed(); });
     }
 }
 

@@ -43,6 +43,9 @@ class TEingabeDialog : public QDialog {
     // The dialog was centred with its window frame known; without a window manager it has no
     // frame, and the first centring is already the last.
     bool centredWithFrame_ = false;
+    // A window manager may tell the frame after the last move or activation of the opening;
+    // it is looked for a little longer, then the first centring stands.
+    int frameLooksLeft_ = 0;
 };
 
 // The one input dialog, made by the program start right after the main window and kept for
