@@ -3,20 +3,29 @@
 #include "ImageError.h"
 #include "PicImage.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace formats {
 
 namespace {
 
+// None when what the name now leads to is no regular file: it may have been swapped for a
+// named pipe since it was checked, and opening that as a stream would wait for a writer.
 std::string firstBytes(const std::string& path, std::size_t count) {
-    std::ifstream file(path, std::ios::binary);
+    const int descriptor = platform::openWithoutWaiting(path);
+    if (descriptor < 0) {
+        return {};
+    }
     std::string bytes(count, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    const ssize_t got =
+        platform::isRegularFile(descriptor) ? ::pread(descriptor, bytes.data(), count, 0) : -1;
+    ::close(descriptor);
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     return bytes;
 }
 
