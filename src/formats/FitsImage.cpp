@@ -3,13 +3,14 @@
 #include "Cfitsio.h"
 #include "ImageError.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -109,12 +110,27 @@ class FitsImage::HandleLease {
     std::unique_ptr<Handle> handle_;
 };
 
+FitsImage::OpenedFile::~OpenedFile() {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+}
+
 FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
+    file_.descriptor = platform::openWithoutWaiting(path);
+    if (file_.descriptor < 0) {
+        throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
+    }
+    if (!platform::isRegularFile(file_.descriptor)) {
+        throw ImageError("Die Datei " + quotedName(path) +
+                         " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
+    }
+    handleName_ = "/proc/self/fd/" + std::to_string(file_.descriptor);
     auto handle = std::make_unique<Handle>();
     int status = 0;
     // The disk-file form takes the name as it is: CFITSIO's extended file names (filters,
     // pipes, URLs) could otherwise be steered by the name of a file.
-    if (cfitsio().fits_open_diskfile(&handle->file, path.c_str(), READONLY, &status) != 0) {
+    if (cfitsio().fits_open_diskfile(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist keine FITS-Datei, die das Programm lesen kann (CFITSIO: " +
@@ -126,11 +142,7 @@ FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
     idleHandles_.push_back(std::move(handle));
 }
 
-FitsImage::~FitsImage() {
-    if (rawDescriptor_ >= 0) {
-        ::close(rawDescriptor_);
-    }
-}
+FitsImage::~FitsImage() = default;
 
 void FitsImage::findImage(Handle& handle) {
     int status = 0;
@@ -301,7 +313,7 @@ void FitsImage::useCameraLayout(Handle& handle) {
             0 &&
         static_cast<std::uint64_t>(dataEnd - dataStart) >= width_ * height_ * 2) {
         rawDataOffset_ = static_cast<std::uint64_t>(dataStart);
-        rawDescriptor_ = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+        rawRows_ = true;
     }
     if (status != 0) {
         refuseDamaged(path(), status);
@@ -312,7 +324,7 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
     auto handle = std::make_unique<Handle>();
     int status = 0;
     int hduType = 0;
-    if (cfitsio().fits_open_diskfile(&handle->file, path().c_str(), READONLY, &status) != 0) {
+    if (cfitsio().fits_open_diskfile(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         refuseDamaged(path(), status);
     }
@@ -328,7 +340,7 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     if (rowCount == 0 || columnCount == 0) {
         return;
     }
-    if (rawDescriptor_ >= 0) {
+    if (rawRows_) {
         readRawRect(firstRow, rowCount, firstColumn, columnCount, samples, true);
         return;
     }
@@ -381,14 +393,13 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
 }
 
 measure::SampleLayout FitsImage::storedLayout() const {
-    return rawDescriptor_ >= 0 ? measure::SampleLayout::BigEndianOffset
-                               : measure::SampleLayout::Native;
+    return rawRows_ ? measure::SampleLayout::BigEndianOffset : measure::SampleLayout::Native;
 }
 
 void FitsImage::readStoredRect(std::uint64_t firstRow, std::size_t rowCount,
                                std::uint64_t firstColumn, std::size_t columnCount,
                                std::uint16_t* samples) const {
-    if (rawDescriptor_ < 0) {
+    if (!rawRows_) {
         readRect(firstRow, rowCount, firstColumn, columnCount, samples);
         return;
     }
@@ -402,7 +413,7 @@ void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint6
     auto* bytes = reinterpret_cast<char*>(words);
     std::size_t left = count * 2;
     while (left > 0) {
-        const ssize_t got = ::pread(rawDescriptor_, bytes, left, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(file_.descriptor, bytes, left, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }

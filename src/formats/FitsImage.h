@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace formats {
@@ -45,6 +46,19 @@ class FitsImage : public ImageSource {
     void useCameraLayout(Handle& handle);
     std::unique_ptr<Handle> openHandle() const;
 
+    // The file as it was opened, without waiting on a named pipe. Every CFITSIO handle is
+    // opened through it and the raw rows are read from it, so that all threads read this one
+    // file even when its name is given to another meanwhile (a camera's next frame).
+    struct OpenedFile {
+        int descriptor = -1;
+        OpenedFile() = default;
+        OpenedFile(const OpenedFile&) = delete;
+        OpenedFile& operator=(const OpenedFile&) = delete;
+        ~OpenedFile();
+    };
+    OpenedFile file_;
+    std::string handleName_;
+
     int hduNumber_ = 1;
     bool scaled_ = false;   // mapped from [minimum_, maximum_] onto 0..65535
     bool hasBlank_ = false; // a BLANK keyword: its pixels are read as NaN, then the smallest
@@ -52,11 +66,11 @@ class FitsImage : public ImageSource {
     // flipping the sign bit.
     bool signedWithOffset_ = false;
     // For such an image stored uncompressed, the byte offset of its first pixel as CFITSIO
-    // gives it and a descriptor of the file: its big-endian rows are read straight from
-    // there, since CFITSIO's own reading, in blocks of 28 KB through its buffers, takes
-    // about three times as long as the summing (docs/performance.md).
+    // gives it: its big-endian rows are read straight from the file, since CFITSIO's own
+    // reading, in blocks of 28 KB through its buffers, takes about three times as long as the
+    // summing (docs/performance.md).
     std::uint64_t rawDataOffset_ = 0;
-    int rawDescriptor_ = -1;
+    bool rawRows_ = false;
     // Reads `count` words from byte `offset` of the file, converted to samples if `convert`.
     void readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
                       bool convert) const;

@@ -3,29 +3,30 @@
 #include "ImageError.h"
 #include "PicImage.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace formats {
 
 namespace {
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Read with the C library, not a stream: the first stream of a process sets up the C++
-// library's locale, which the command line's evaluation of PIC files otherwise never needs.
+// None when what the name now leads to is no regular file: it may have been swapped for a
+// named pipe since it was checked, and opening that as a stream would wait for a writer.
 std::string firstBytes(const std::string& path, std::size_t count) {
-    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const int descriptor = platform::openWithoutWaiting(path);
+    if (descriptor < 0) {
         return {};
     }
     std::string bytes(count, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, count, file.get()));
+    const ssize_t got =
+        platform::isRegularFile(descriptor) ? ::pread(descriptor, bytes.data(), count, 0) : -1;
+    ::close(descriptor);
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     return bytes;
 }
 

@@ -2,10 +2,11 @@
 
 #include "ImageError.h"
 
+#include "platform/RegularFile.h"
+
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,9 +43,17 @@ bool readFully(int descriptor, void* to, std::size_t count, std::uint64_t offset
 } // namespace
 
 PicImage::PicImage(const std::string& path) : ImageSource(path) {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Checked on what was opened: the name may have been swapped for a named pipe or a link
+    // to a device since the format was told by it.
+    descriptor_ = platform::openWithoutWaiting(path);
     if (descriptor_ < 0) {
         throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
+    }
+    if (!platform::isRegularFile(descriptor_)) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+        throw ImageError("Die Datei " + quotedName(path) +
+                         " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
     }
     std::array<unsigned char, kHeaderBytes> header{};
     if (!readFully(descriptor_, header.data(), header.size(), 0)) {

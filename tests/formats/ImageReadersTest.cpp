@@ -579,6 +579,42 @@ TEST(FitsImageTest, threadsReadTheSameSums) {
     }
 }
 
+// A camera writes its next frame under the same name while the last one is read: every thread
+// reads the file that was opened, through CFITSIO as straight from the file.
+class FitsNameGivenToTheNextFrameTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FitsNameGivenToTheNextFrameTest, threadsReadTheFileThatWasOpened) {
+    constexpr int kFrameWidth = 700;
+    constexpr int kFrameHeight = 300;
+    const ScratchFolder folder;
+    const std::string name = folder.file("frame.fits");
+    const std::vector<std::uint16_t> samples = rampSamples(kFrameWidth, kFrameHeight);
+    writeFits(name, fits(GetParam(), {kFrameWidth, kFrameHeight}), asValues(samples));
+    const auto image = formats::OpenImage(name);
+    const std::vector<std::uint16_t> nextFrame(samples.rbegin(), samples.rend());
+    writeFits(folder.file("next.fits"), fits(GetParam(), {kFrameWidth, kFrameHeight}),
+              asValues(nextFrame));
+    std::filesystem::rename(folder.file("next.fits"), name);
+    const formats::ProfileSettings checked =
+        formats::CheckedSettings(*image, formats::ProfileSettings{}, 765);
+    const formats::ProfileSums sums = formats::SumProfileColumns(*image, checked, 4);
+    ASSERT_EQ(sums.width(), std::size_t{kFrameWidth});
+    for (std::size_t column = 0; column < sums.width(); ++column) {
+        std::uint64_t expected = 0;
+        for (std::size_t row = 0; row < kFrameHeight; ++row) {
+            expected += samples[row * kFrameWidth + column];
+        }
+        ASSERT_EQ(sums.sum(column), expected) << column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredTypes, FitsNameGivenToTheNextFrameTest,
+                         ::testing::Values(USHORT_IMG, LONG_IMG, FLOAT_IMG), [](const auto& info) {
+                             return std::string(info.param == USHORT_IMG ? "camera"
+                                                : info.param == LONG_IMG ? "int32"
+                                                                         : "float");
+                         });
+
 // A camera file's rows go to the summing as stored; the sums are those of its samples, for
 // whole rows, most of the width (summed whole, mirrored or not) and a few columns alike.
 TEST(FitsImageTest, cameraRowsSummedAsStoredGiveTheSumsOfTheirSamples) {

@@ -3,6 +3,11 @@
 // device as if it were a file, or hold more than a bounded part of a huge text.
 
 #include "app/SpectrumReader.h"
+#include "formats/FitsImage.h"
+#include "formats/ImageError.h"
+#include "formats/OpenImage.h"
+#include "formats/PicImage.h"
+#include "formats/RasterImage.h"
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
 #include "platform/Bitmap.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -25,6 +31,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -79,17 +86,20 @@ int makeSpecial(Special kind, const std::string& name) {
 }
 
 // Runs `read` on another thread. A reader that waits on a named pipe is released after a
-// generous grace by a writer opening the pipe, so that a failing test still ends.
-bool finishesWithoutAWriter(const std::string& name, const std::function<void()>& read) {
+// generous grace by writers opening the pipe and closing it at once, so that a failing test
+// still ends, also when the reader goes on to read from the pipe or opens it again.
+bool finishesWithoutAWriter(const std::string& name, const std::function<void()>& read,
+                            std::chrono::milliseconds grace = 10s) {
     auto done = std::async(std::launch::async, read);
-    if (done.wait_for(10s) == std::future_status::ready) {
+    if (done.wait_for(grace) == std::future_status::ready) {
         done.get();
         return true;
     }
-    const int writer = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
-    done.wait();
-    if (writer >= 0) {
-        ::close(writer);
+    while (done.wait_for(10ms) != std::future_status::ready) {
+        const int writer = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
     }
     return false;
 }
@@ -160,6 +170,27 @@ TEST_P(SpecialFileTest, EveryReaderRefusesItInGerman) {
     }
 }
 
+// The image readers, each asked directly: the name may have been checked as a file a moment
+// before and swapped since, so each refuses on its own what it opened.
+TEST_P(SpecialFileTest, EveryImageReaderRefusesItWithoutWaiting) {
+    const std::function<void()> readers[] = {
+        [&] { formats::PicImage image(name); },
+        [&] { formats::FitsImage image(name); },
+        [&] { formats::RasterImage image(name); },
+    };
+    for (const auto& read : readers) {
+        std::string message;
+        EXPECT_TRUE(finishesWithoutAWriter(name, [&] {
+            try {
+                read();
+            } catch (const formats::ImageError& error) {
+                message = error.what();
+            }
+        }));
+        EXPECT_NE(message.find(formats::quotedName(name)), std::string::npos) << message;
+    }
+}
+
 // As the program meets it: the start-up text, the background picture and a spectrum image of
 // that name are taken as missing, and nothing is drawn or read.
 TEST_P(SpecialFileTest, ProgramTakesItAsMissing) {
@@ -185,6 +216,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileTest, testing::ValuesIn(kSpecialFiles
                              }
                              return name;
                          });
+
+// Another user keeps turning a link in a shared folder from a spectrum image to a named pipe
+// and back while the program opens it: every opening ends, with the image or an error.
+TEST(SwappedFileTest, ImageSwappedForANamedPipeIsNeverWaitedOn) {
+    ScratchFolder folder;
+    const std::string image = folder.file("bild.pic");
+    const std::string pipe = folder.file("rohr");
+    const std::string name = folder.file("randlin1.pic");
+    std::string pic(122 + 2 * 4, '\0');
+    pic[2] = 122;
+    pic[68] = 2;
+    pic[70] = 2;
+    writeFile(image, pic);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(image.c_str(), name.c_str()), 0);
+    std::atomic<bool> opening{true};
+    std::thread swapper([&] {
+        const std::string next = folder.file("neu");
+        for (bool toPipe = true; opening; toPipe = !toPipe) {
+            ::symlink((toPipe ? pipe : image).c_str(), next.c_str());
+            ::rename(next.c_str(), name.c_str());
+        }
+    });
+    int waited = 0;
+    for (int round = 0; round < 2000 && waited < 3; ++round) {
+        const bool finished = finishesWithoutAWriter(
+            pipe,
+            [&] {
+                try {
+                    formats::OpenImage(name);
+                } catch (const formats::ImageError&) {
+                }
+            },
+            2s);
+        if (!finished) {
+            ++waited;
+        }
+    }
+    opening = false;
+    swapper.join();
+    EXPECT_EQ(waited, 0);
+}
 
 // A 100 MB start-up text without a line end (a sparse file: no disk space, no time to write).
 TEST(EndlessLineTest, ReaderKeepsOnlyWhatCanBeShown) {
