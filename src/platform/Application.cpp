@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <clocale>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +25,47 @@ QPixmap readPng(const QString& path) {
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+// The window icon: the pictures it is made of, handed out as they are at their own sizes, which
+// is all the window system asks for. Qt's own icon engine keeps every pixmap it hands out in the
+// pixmap cache, and the cache's first entry starts its clean-up timer, which then woke the idle
+// program half a minute after its window was made. Everything else goes to Qt's engine.
+class WindowIconEngine : public QIconEngine {
+  public:
+    explicit WindowIconEngine(QList<QPixmap> pictures) : pictures_(std::move(pictures)) {
+        for (const QPixmap& picture : pictures_) {
+            others_.addPixmap(picture);
+        }
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        others_.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (mode == QIcon::Normal) {
+            for (const QPixmap& picture : pictures_) {
+                if (picture.size() == size) {
+                    return picture;
+                }
+            }
+        }
+        return others_.pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return others_.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return others_.availableSizes(mode, state);
+    }
+    bool isNull() override { return pictures_.isEmpty(); }
+    QString key() const override { return QStringLiteral("WindowIconEngine"); }
+    QIconEngine* clone() const override { return new WindowIconEngine(pictures_); }
+
+  private:
+    QList<QPixmap> pictures_;
+    QIcon others_;
+};
 
 } // namespace
 
@@ -64,11 +107,11 @@ void setDesktopIdentity(const std::string& desktopFileName) {
     // size of the icon to the X server, twice, and the window manager reads them all before it
     // maps the window, so the larger theme sizes (in the icon theme for menus) would slow the
     // start.
-    QIcon icon;
+    QList<QPixmap> pictures;
     for (const int size : {16, 32, 48}) {
-        icon.addPixmap(readPng(QStringLiteral(":/icons/spektrum-%1.png").arg(size)));
+        pictures.append(readPng(QStringLiteral(":/icons/spektrum-%1.png").arg(size)));
     }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new WindowIconEngine(std::move(pictures))));
 }
 
 void setApplicationName(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramEnd.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QStringEncoder>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -45,9 +48,10 @@ StatusPanel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
 }
 
 constexpr int kTickInterval = 1;
-// A resting timer still ticks now and then, so that a text changed outside every handler and
-// every tick shows up all the same.
-constexpr int kRestingTickInterval = 1000;
+// A resting timer does not tick until it is woken: whatever could change what a tick shows is
+// either a handler, which wakes it, or code the event loop runs, after which the loop's check
+// wakes it.
+constexpr int kRestingTickInterval = std::numeric_limits<int>::max();
 
 template <typename Handler> auto guarded(TGrundfenster* window, Handler handler) {
     return [window, handler] { window->runCommand([window, handler] { (window->*handler)(); }); };
@@ -93,7 +97,19 @@ TGrundfenster::TGrundfenster()
     client_->setResizeHandler(guarded(this, &TGrundfenster::OnResize));
     client_->setPaintHandler(guarded(this, &TGrundfenster::OnPaint));
 
+    // A change that no handler made (a window of another module, a call the loop delivers)
+    // still reaches the screen on the next tick.
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    const auto wakeIfBehind = [this] {
+        if (resting_ && !showsCurrentState()) {
+            wakeTimer();
+        }
+    };
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, wakeIfBehind);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, wakeIfBehind);
+
     OnCreate();
+    sinceLastTick_.start();
     Timer->start();
 }
 
@@ -224,6 +240,10 @@ void TGrundfenster::OnPaint() {
 }
 
 void TGrundfenster::OnTimer() {
+    sinceLastTick_.start();
+    if (Timer->interval() != kTickInterval && !resting_) {
+        Timer->setInterval(kTickInterval);
+    }
     if (DrawingState.Title != shownTitle_ || DrawingState.ProgramName != shownProgramName_) {
         shownTitle_ = DrawingState.Title;
         shownProgramName_ = DrawingState.ProgramName;
@@ -257,17 +277,20 @@ void TGrundfenster::OnTimer() {
     // The hook has now seen this mouse record twice, and the second time it left every text as
     // this tick has just shown it: further ticks would change nothing either until an input, a
     // command or a text changes.
-    const bool quiet =
-        lastTickMouse_ && *lastTickMouse_ == seen &&
-        MouseRecord{MouseX, MouseY, MouseButtons} == seen && DrawingState.Title == shownTitle_ &&
-        DrawingState.ProgramName == shownProgramName_ && DrawingState.StatusLeft == panel2Text_ &&
-        DrawingState.StatusRight == panel3Text_;
+    const bool seenBefore = lastTickMouse_ && *lastTickMouse_ == seen;
     lastTickMouse_ = seen;
+    const bool quiet = seenBefore && showsCurrentState();
     if (quiet && !resting_ && Timer->isActive()) {
         resting_ = true;
         Timer->setInterval(kRestingTickInterval);
     }
     Q_EMIT ticked();
+}
+
+bool TGrundfenster::showsCurrentState() const {
+    return lastTickMouse_ == MouseRecord{MouseX, MouseY, MouseButtons} &&
+           DrawingState.Title == shownTitle_ && DrawingState.ProgramName == shownProgramName_ &&
+           DrawingState.StatusLeft == panel2Text_ && DrawingState.StatusRight == panel3Text_;
 }
 
 void TGrundfenster::runCommand(const std::function<void()>& command) {
@@ -279,7 +302,10 @@ void TGrundfenster::wakeTimer() {
     lastTickMouse_.reset();
     if (resting_) {
         resting_ = false;
-        Timer->setInterval(kTickInterval);
+        // The first tick comes as soon as the loop has handled what woke the timer (the hook
+        // then sees a movement at once), but never sooner than a tick interval after the last.
+        constexpr qint64 kTickIntervalNs = kTickInterval * 1'000'000LL;
+        Timer->setInterval(sinceLastTick_.nsecsElapsed() >= kTickIntervalNs ? 0 : kTickInterval);
     }
 }
 

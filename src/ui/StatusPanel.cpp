@@ -45,7 +45,11 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
         return true;
     }();
     (void)accessibleFactoryInstalled;
-    setAutoFillBackground(true);
+    // The panel fills its background itself, with the painter it draws the line with, instead
+    // of Qt's painting it first with one of its own.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    indent_ = fontMetrics().horizontalAdvance(u'x') / 2;
+    current_ = shaped(text_);
 }
 
 void StatusPanel::setText(const QString& text) {
@@ -59,21 +63,29 @@ void StatusPanel::setText(const QString& text) {
     while (kept < text.size() && kept < text_.size() && text.at(kept) == text_.at(kept)) {
         ++kept;
     }
+    // Beyond the longer of the two lines the panel shows only its background, before and after.
     constexpr int kGlyphOverhang = 3;
-    const qreal keptWidth = kept > 1 ? shaped(text_).characterLefts.at(kept - 1) : 0;
+    const qreal keptWidth = kept > 1 ? current_.characterLefts.at(kept - 1) : 0;
+    const qreal formerWidth = current_.characterLefts.back();
     text_ = text;
+    current_ = shaped(text_);
     if (QAccessible::isActive() && accessibleName().isEmpty()) {
         QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&nameChanged);
     }
     const QRect rect = textRect();
-    update(rect.adjusted(std::max(0, static_cast<int>(keptWidth) - kGlyphOverhang), 0, 0, 0));
+    const int changedLeft = std::max(0, static_cast<int>(keptWidth) - kGlyphOverhang);
+    const int changedRight =
+        static_cast<int>(std::ceil(std::max(formerWidth, current_.characterLefts.back()))) +
+        kGlyphOverhang;
+    update(QRect(rect.left() + changedLeft, rect.top(), changedRight - changedLeft, rect.height())
+               .intersected(rect));
 }
 
 QRect StatusPanel::textRect() const {
     QRect rect = contentsRect();
     if (frameWidth() > 0) {
-        rect.setLeft(rect.left() + fontMetrics().horizontalAdvance(u'x') / 2);
+        rect.setLeft(rect.left() + indent_);
     }
     return rect;
 }
@@ -105,6 +117,7 @@ const StatusPanel::ShapedText& StatusPanel::shaped(const QString& text) {
 
 void StatusPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     // At a fractional scale the frame's lines and the contents share rows and columns of
     // device pixels, which the background of a repaint inside the contents covers as well.
     const qreal scale = devicePixelRatio();
@@ -125,7 +138,7 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(foregroundRole()));
     // Glyphs that lie wholly left of the part being painted would all be cut away.
     const qreal paintedLeft = event->rect().left() - rect.left() - metrics.maxWidth();
-    for (const QGlyphRun& glyphs : shaped(text_).glyphs) {
+    for (const QGlyphRun& glyphs : current_.glyphs) {
         const QList<QPointF> positions = glyphs.positions();
         qsizetype first = 0;
         while (first < positions.size() && positions.at(first).x() < paintedLeft) {
@@ -145,6 +158,8 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
 void StatusPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         shapedTexts_.clear();
+        current_ = shaped(text_);
+        indent_ = fontMetrics().horizontalAdvance(u'x') / 2;
     }
     QFrame::changeEvent(event);
 }

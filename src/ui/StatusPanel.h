@@ -44,5 +44,9 @@ class StatusPanel : public QFrame {
     const ShapedText& shaped(const QString& text);
 
     QString text_;
+    // The shaped text_; a copy, since the texts kept move when more are added.
+    ShapedText current_;
+    // QLabel's indent beside a frame: half an "x".
+    int indent_ = 0;
     QHash<QString, ShapedText> shapedTexts_;
 };

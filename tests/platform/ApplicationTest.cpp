@@ -1,8 +1,12 @@
 #include "platform/Application.h"
 
+// Qt's own test hook: how much the pixmap cache holds.
+#define Q_TEST_QPIXMAPCACHE
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QPixmapCache>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@ bool imagePluginLoaded() {
 
 TEST(DesktopIdentity, NamesTheDesktopEntryAndGivesTheIconAtTheWindowSizes) {
     ASSERT_FALSE(imagePluginLoaded());
+    QPixmapCache::clear();
     platform::setDesktopIdentity("org.example.spektrum");
     // Reading the icon's pictures loads none of Qt's image-format plugins (a slow start-up).
     EXPECT_FALSE(imagePluginLoaded());
@@ -30,6 +35,9 @@ TEST(DesktopIdentity, NamesTheDesktopEntryAndGivesTheIconAtTheWindowSizes) {
         const QImage file(QStringLiteral(":/icons/spektrum-%1.png").arg(size));
         EXPECT_EQ(image, QPixmap::fromImage(file).toImage()) << size;
     }
+    // Handed out to the window system, the pictures fill no pixmap cache, whose clean-up timer
+    // would wake the idle program half a minute later.
+    EXPECT_EQ(QPixmapCache::totalUsed(), 0);
 }
 
 } // namespace

@@ -100,9 +100,11 @@ class GrundfensterTimerTest : public QObject {
         platform::setErrorSink({});
     }
 
+    // At rest the timer wakes nobody: no tick is due until input, a command or a change wakes it.
     void restsOnceNothingChanges() {
         waitUntilResting();
         QVERIFY(window->Timer->isActive());
+        QVERIFY(window->Timer->remainingTime() > 24 * 3600 * 1000);
         QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 0 b = 0"));
     }
 
@@ -170,6 +172,20 @@ class GrundfensterTimerTest : public QObject {
         QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 43 b = 0"));
         QVERIFY(window->isTimerResting());
         QCOMPARE(hookCalls, 2);
+    }
+
+    // The first tick after a rest does not wait a tick interval: the hook sees the movement on
+    // the loop's next pass.
+    void aMoveWhileRestingReachesTheHookAtOnce() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        waitUntilResting();
+        QTest::qWait(2);
+        sendMouse(window->GrafikBMP, QEvent::MouseMove, {45, 50}, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(DrawingState.StatusLeft, std::string(" x = 45 b = 0"));
+        QTRY_COMPARE(window->Panel2->text(), QStringLiteral(" x = 45 b = 0"));
+        waitUntilResting();
     }
 
     void aTextThatSettlesOnTheSecondTickIsShownBeforeResting() {
