@@ -10,16 +10,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
 
 TEingabeDialog* EingabeDialog = nullptr;
 
 namespace {
 
-// Half a second in all for the window manager's frame at an opening.
-constexpr int kFrameLooks = 50;
-constexpr std::chrono::milliseconds kFrameLookInterval{10};
+// Half a second in all after an opening for the window manager's frame and placement.
+constexpr int kCentringLooks = 50;
+constexpr std::chrono::milliseconds kCentringLookInterval{10};
 
 QFont sansSerifBold(int pixelHeight) {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -93,38 +95,57 @@ void TEingabeDialog::setVisible(bool visible) {
     const bool opening = visible && !isVisible();
     if (opening) {
         centreOnScreen();
-        frameLooksLeft_ = kFrameLooks;
+        centringLooksLeft_ = kCentringLooks;
     }
     QDialog::setVisible(visible);
     if (opening) {
-        centreAgainOnceFramed();
+        keepCentredWhileOpening();
     }
 }
 
-void TEingabeDialog::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    centreAgainOnceFramed();
-}
-
-void TEingabeDialog::centreAgainOnceFramed() {
-    // At the first opening a window manager gives the dialog its frame only once it is
-    // shown; it is centred again as soon as that frame is known.
-    if (centredWithFrame_ || !isVisible()) {
+// A window manager tells the frame some time after the dialog is shown, sometimes with no move
+// after it, and one that has just taken the frame away at the last closing may put the dialog
+// back where its frame stood. So for a short while after an opening the dialog looks again
+// whether its frame stands in the middle of the screen.
+void TEingabeDialog::keepCentredWhileOpening() {
+    if (!isVisible()) {
         return;
     }
-    if (hasFrame()) {
+    if (!isCentred()) {
         centreOnScreen();
-    } else if (frameLooksLeft_ > 0) {
-        --frameLooksLeft_;
-        QTimer::singleShot(kFrameLookInterval, this, [this] { centreAgainOnceFramed(); });
+    }
+    if (centringLooksLeft_ > 0) {
+        --centringLooksLeft_;
+        QTimer::singleShot(kCentringLookInterval, this, [this] { keepCentredWhileOpening(); });
     }
 }
 
-// While the window manager puts its frame round the dialog, Qt may briefly report a frame
-// smaller than the dialog itself; only a frame that encloses it counts.
-bool TEingabeDialog::hasFrame() const {
-    const QSize frame = frameGeometry().size();
-    return frame != size() && frame.width() >= width() && frame.height() >= height();
+// The frame as the window system last told it. QWidget's own frameGeometry() can keep a frame
+// of nothing when the frame was told with no move after it; the window's margins are current.
+// While the window manager puts its frame round the dialog, a margin may briefly be negative;
+// only a frame that encloses the dialog counts.
+QMargins TEingabeDialog::frameMargins() const {
+    const QWindow* window = windowHandle();
+    const QMargins margins = window != nullptr ? window->frameMargins() : QMargins();
+    const bool encloses =
+        margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return encloses ? margins : QMargins();
+}
+
+// Where the dialog itself stands when its frame is in the middle of its screen.
+QRect TEingabeDialog::centredGeometry() const {
+    const QScreen* target = screen();
+    const QMargins margins = frameMargins();
+    QRect frame(QPoint(), size().grownBy(margins));
+    if (target != nullptr) {
+        frame.moveCenter(target->geometry().center());
+    }
+    return QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), size());
+}
+
+bool TEingabeDialog::isCentred() const {
+    const QPoint off = geometry().topLeft() - centredGeometry().topLeft();
+    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
 }
 
 void TEingabeDialog::reject() {
@@ -134,7 +155,6 @@ void TEingabeDialog::reject() {
 bool TEingabeDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         Naechster();
-        centreAgainOnceFramed();
     }
     return QDialog::event(event);
 }
@@ -150,14 +170,9 @@ void TEingabeDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TEingabeDialog::centreOnScreen() {
-    // The frame is known only once the window exists.
+    // The screen is known only once the window exists.
     create();
-    const QScreen* target = screen();
-    if (target == nullptr) {
-        return;
-    }
-    centredWithFrame_ = hasFrame();
-    QRect frame(QPoint(), centredWithFrame_ ? frameGeometry().size() : size());
-    frame.moveCenter(target->geometry().center());
-    move(frame.topLeft());
+    // The dialog's own rectangle, not the frame's position: a move() would place the frame by
+    // QWidget's idea of it, which may be out of date.
+    setGeometry(centredGeometry());
 }

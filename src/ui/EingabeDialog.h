@@ -33,19 +33,16 @@ class TEingabeDialog : public QDialog {
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
   private:
     void centreOnScreen();
-    void centreAgainOnceFramed();
-    bool hasFrame() const;
+    void keepCentredWhileOpening();
+    QMargins frameMargins() const;
+    QRect centredGeometry() const;
+    bool isCentred() const;
 
-    // The dialog was centred with its window frame known; without a window manager it has no
-    // frame, and the first centring is already the last.
-    bool centredWithFrame_ = false;
-    // A window manager may tell the frame after the last move or activation of the opening;
-    // it is looked for a little longer, then the first centring stands.
-    int frameLooksLeft_ = 0;
+    // Looks left, every 10 ms, at whether the frame of the dialog just opened is centred.
+    int centringLooksLeft_ = 0;
 };
 
 // The one input dialog, made by the program start right after the main window and kept for

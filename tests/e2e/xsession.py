@@ -58,6 +58,13 @@ def poll(check, what, timeout=DEFAULT_TIMEOUT):
         time.sleep(POLL_INTERVAL)
 
 
+OPENBOX_ATTEMPTS = 3
+
+
+class OpenboxEnded(RuntimeError):
+    pass
+
+
 class XSession:
     """Xvfb on a display number that the server picks itself, with openbox managing it."""
 
@@ -97,9 +104,21 @@ class XSession:
         if not number.isdigit():
             raise RuntimeError("Xvfb did not report a display number")
         self.display = f":{number}"
-        self.openbox = start_child(["openbox", "--sm-disable"], env=self.environment(),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        poll(self._window_manager_ready, "openbox to manage the display")
+        # On a loaded machine openbox has now and then ended at once with exit code 1; it is
+        # started again, and its own words are kept for the failure if it never comes up.
+        for attempt in range(OPENBOX_ATTEMPTS):
+            log_path = os.path.join(self.runtime_dir, "openbox-errors.txt")
+            with open(log_path, "wb") as log:
+                self.openbox = start_child(["openbox", "--sm-disable"], env=self.environment(),
+                                           stdout=subprocess.DEVNULL, stderr=log)
+            try:
+                poll(self._window_manager_ready, "openbox to manage the display")
+                return
+            except OpenboxEnded as ended:
+                with open(log_path, encoding="utf-8", errors="replace") as log:
+                    said = log.read().strip()
+                if attempt + 1 == OPENBOX_ATTEMPTS:
+                    raise RuntimeError(f"{ended}; it said: {said or 'nothing'}") from None
 
     def close(self):
         for process in (self.openbox, self.xvfb):
@@ -114,7 +133,7 @@ class XSession:
 
     def _window_manager_ready(self):
         if self.openbox.poll() is not None:
-            raise RuntimeError(f"openbox ended with exit code {self.openbox.returncode}")
+            raise OpenboxEnded(f"openbox ended with exit code {self.openbox.returncode}")
         return "window id #" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
 
     def run(self, argv, check=True):
