@@ -7,13 +7,16 @@
 
 #include <QProcess>
 
+#include <elf.h>
 #include <fitsio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,6 +283,23 @@ TEST_F(WithoutWindowModule, SaysInOneLineThatTheWindowCannotStart) {
     }
 }
 
+// How far into a module the segments reach that the loader maps. Debug information follows
+// them and can be most of the file: cut at a third, a module built with it still loads whole.
+std::size_t loadedBytes(const std::string& module) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, module.data(), sizeof header);
+    std::size_t end = 0;
+    for (std::size_t index = 0; index < header.e_phnum; ++index) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, module.data() + header.e_phoff + index * sizeof segment,
+                    sizeof segment);
+        if (segment.p_type == PT_LOAD) {
+            end = std::max<std::size_t>(end, segment.p_offset + segment.p_filesz);
+        }
+    }
+    return end;
+}
+
 // A module beside the executable that the loader must not be given: it would wait for ever
 // on a pipe and end with SIGBUS on a file cut short.
 struct BrokenModule {
@@ -325,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::filesystem::path& module) {
                          const std::string whole = readFile(
                              (spektrumExecutable().parent_path() / "spektrum-fenster.so").string());
-                         writeFile(module.string(), whole.substr(0, whole.size() / 3));
+                         writeFile(module.string(), whole.substr(0, loadedBytes(whole) / 2));
                      },
                      "unvollst\u00E4ndig"}),
     [](const testing::TestParamInfo<BrokenModule>& info) { return info.param.name; });

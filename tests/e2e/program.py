@@ -13,15 +13,20 @@ MEASURING_TITLE = "spektrum: Wellenlängenmessung"
 
 
 class RunningProgram:
-    def __init__(self, session, executable, folder, arguments=(), window_class=WINDOW_CLASS, **environment):
+    def __init__(self, session, executable, folder, arguments=(), window_class=WINDOW_CLASS,
+                 error_output_closed=False, **environment):
         """Starts `executable` with `arguments` in `folder`; `window_class`: the class its windows
-        carry; `environment`: variables to set for the program besides the session's."""
+        carry; `error_output_closed`: started without a standard error (as some launchers do), its
+        output alone in the log; `environment`: variables to set for the program besides the
+        session's."""
         self.session = session
         self.window_class = window_class
         self.folder = folder
         self.log_path = os.path.join(folder, "program-output.txt")
         with open(self.log_path, "wb") as log:
-            self.process = start_child([executable, *arguments], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+            self.process = start_child([executable, *arguments], cwd=folder, stdout=log,
+                                       stderr=None if error_output_closed else subprocess.STDOUT,
+                                       before_exec=(lambda: os.close(2)) if error_output_closed else None,
                                        env=session.environment(QT_QPA_PLATFORM="xcb", **environment))
         self.window = None
         self.client = None  # (left, top, width, height) on the screen

@@ -186,6 +186,20 @@ def termination_suite(session, program, work):
     assert not left_behind, f"left in the folder for temporary files: {left_behind}"
 
 
+def closed_error_output_suite(session, program, work):
+    step("started without a standard error and without XDG_RUNTIME_DIR, so that Qt warns at the "
+         "start: the window comes, and \"Ende\" ends the program with 0")
+    folder = os.path.join(work, "ohne-fehlerausgabe")
+    os.mkdir(folder)
+    write_fixture(folder)
+    with RunningProgram(session, program, folder, error_output_closed=True,
+                        HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR="") as app:
+        app.wait_for_main_window()
+        session.key("ctrl+c")
+        code = app.wait_for_exit()
+        assert code == 0, f"exit code {code}; output:\n{app.output()}"
+
+
 # Real key events and the codes KeyBuffer must hold for them: the key-code table (X11 gives
 # Delete and keypad Delete the text "\x7f", which is no character here), the characters of
 # Enter, keypad Enter, Escape and Backspace, and with a German layout a letter, AltGr+E and the
@@ -312,6 +326,7 @@ def all_suites(program, probe, key_probe):
         with XSession(runtime) as session, screen_kept_on_failure(session, "window-e2e-failure.png"):
             main_window_suite(session, program, work)
             termination_suite(session, program, work)
+            closed_error_output_suite(session, program, work)
             key_buffer_suite(session, key_probe, work)
             input_dialog_suite(session, probe, work)
 

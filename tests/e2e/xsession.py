@@ -24,8 +24,14 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def start_child(argv, **kwargs):
-    return subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
+def start_child(argv, before_exec=None, **kwargs):
+    """Starts `argv`; `before_exec`, when given, runs in the child just before the program."""
+    def prepare():
+        _die_with_parent()
+        if before_exec is not None:
+            before_exec()
+
+    return subprocess.Popen(argv, preexec_fn=prepare, **kwargs)
 
 
 def stop_child(process, grace=3.0):
