@@ -24,6 +24,34 @@ template <SampleLayout layout> std::uint16_t sampleOf(std::uint16_t stored) {
     }
 }
 
+// Camera samples as a little-endian machine loads them: the sample's high byte, sign bit
+// flipped, in the low byte and its low byte in the high one. Instead of swapping every word,
+// the rows of a group are added in 16-bit lanes twice: the words shifted down give the sum of
+// the low bytes, the words themselves (wrapping) that sum times 256 plus the sum of the high
+// bytes. Both sums stay below 2^16 for up to 257 rows. The groups' rows, returned, are a
+// multiple of kCameraRowsAtOnce; the rest is left to the caller.
+constexpr std::size_t kCameraRowsAtOnce = 8;
+
+std::size_t addCameraRowGroups(std::uint32_t* sums, const std::uint16_t* samples,
+                               std::size_t rowCount, std::size_t width) {
+    std::size_t row = 0;
+    for (; row + kCameraRowsAtOnce <= rowCount;
+         row += kCameraRowsAtOnce, samples += kCameraRowsAtOnce * width) {
+        for (std::size_t column = 0; column < width; ++column) {
+            std::uint16_t words = 0;
+            std::uint16_t lowBytes = 0;
+            for (std::size_t groupRow = 0; groupRow < kCameraRowsAtOnce; ++groupRow) {
+                const std::uint16_t word = samples[groupRow * width + column];
+                words = static_cast<std::uint16_t>(words + (word ^ 0x0080));
+                lowBytes = static_cast<std::uint16_t>(lowBytes + (word >> 8));
+            }
+            const auto highBytes = static_cast<std::uint16_t>(words - (lowBytes << 8));
+            sums[column] += (std::uint32_t{highBytes} << 8) + lowBytes;
+        }
+    }
+    return row;
+}
+
 } // namespace
 
 ColumnSums::ColumnSums(std::size_t width) : width_(width), pending_(width), totals_(width) {}
@@ -58,6 +86,11 @@ void ColumnSums::addUnflushedRowsOf(const std::uint16_t* samples, std::size_t ro
     std::uint32_t* sums = pending_.data();
     const std::size_t width = width_;
     std::size_t row = 0;
+    if constexpr (layout == SampleLayout::BigEndianOffset &&
+                  std::endian::native == std::endian::little) {
+        row = addCameraRowGroups(sums, samples, rowCount, width);
+        samples += row * width;
+    }
     // Four rows added up before they meet the sums: one load and store of the sums for four
     // rows instead of one for each, which made the summing 1.7 times as fast. Four samples of
     // 65535 fit a 32-bit lane with room to spare.

@@ -109,6 +109,36 @@ INSTANTIATE_TEST_SUITE_P(CallSizes, BrightRowsInCallsTest,
                                          std::vector<std::size_t>{65537, 65537, 1},
                                          std::vector<std::size_t>{65536, 2, 5}));
 
+// Camera rows of samples whose bytes carry into each other when added (each column one such
+// sample), in calls whose sizes split groups of rows and cross the 32-bit limit.
+class CameraRowsInCallsTest : public testing::TestWithParam<std::vector<std::size_t>> {};
+
+TEST_P(CameraRowsInCallsTest, EdgeSamplesSumExactly) {
+    const std::vector<std::uint16_t> samples = {0xFFFF, 0x0000, 0x00FF, 0xFF00, 0x7FFF,
+                                                0x8000, 0x80FF, 0x7F00, 0x0100, 0xFEFF};
+    const std::size_t width = samples.size();
+    std::vector<std::uint16_t> rows(width * 70000);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        rows[index] = storedBigEndianWithOffset(samples[index % width]);
+    }
+    std::uint64_t rowCount = 0;
+    measure::ColumnSums sums(width);
+    for (const std::size_t count : GetParam()) {
+        sums.addRows(rows.data(), count, measure::SampleLayout::BigEndianOffset);
+        rowCount += count;
+    }
+    std::vector<std::uint64_t> expected;
+    for (const std::uint16_t sample : samples) {
+        expected.push_back(rowCount * sample);
+    }
+    EXPECT_EQ(sumsOf(sums), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSizes, CameraRowsInCallsTest,
+                         testing::Values(std::vector<std::size_t>{70000},
+                                         std::vector<std::size_t>{7, 9, 65521, 15},
+                                         std::vector<std::size_t>{65537, 8, 1}));
+
 TEST(ColumnSumsTest, MeanDropsTheRemainder) {
     const std::vector<std::uint16_t> rows = {3, 0, 4, 1};
     measure::ColumnSums sums(2);
