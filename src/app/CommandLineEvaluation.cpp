@@ -6,6 +6,7 @@
 #include "formats/ImageError.h"
 #include "measure/AutomaticEvaluation.h"
 #include "measure/TableText.h"
+#include "measure/WorkerThreads.h"
 #include "platform/Errors.h"
 #include "platform/FileProbe.h"
 
@@ -15,6 +16,10 @@
 #include <span>
 #include <stdexcept>
 #include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -96,11 +101,19 @@ std::string oneLine(std::string text) {
 
 int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE* out,
                              std::FILE* err, formats::ImageOpener open) {
+#if defined(__GLIBC__)
+    // One heap for the process. Its reading threads allocate nothing until they end, and then
+    // only to free what started them; that first call made each a heap of its own (a 128 MB
+    // mapping, an unmapping and a change of protection) while the lines were fitted.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::string notes;
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
         const SpectrumProfile east = readProfile(files.east, files.chosen, open);
+        // The last read: its threads end while the rest is done, not at the process's exit.
+        measure::WorkerThreads::shared().endAfterNextRun();
         const SpectrumProfile west = readProfile(files.west, files.chosen, open);
         const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
             columnsOf(east), columnsOf(west), files.east, files.west);
