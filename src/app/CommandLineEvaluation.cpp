@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -91,6 +92,17 @@ std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
     return {read.profile.data(), read.width};
 }
 
+// The east limb is fitted on a thread of its own while the west image is read (about 0.1 ms of
+// a read of 2.4 ms on all cores); where no thread can be started, when it is asked for.
+std::future<measure::LimbFits> fitMeanwhile(const SpectrumProfile& read, const std::string& name) {
+    const auto fit = [&read, &name] { return measure::fitLimb(columnsOf(read), name); };
+    try {
+        return std::async(std::launch::async, fit);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, fit);
+    }
+}
+
 // A message on one line, whatever the text it comes from holds.
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -112,11 +124,12 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE*
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
         const SpectrumProfile east = readProfile(files.east, files.chosen, open);
+        std::future<measure::LimbFits> eastFits = fitMeanwhile(east, files.east);
         // The last read: its threads end while the rest is done, not at the process's exit.
         measure::WorkerThreads::shared().endAfterNextRun();
         const SpectrumProfile west = readProfile(files.west, files.chosen, open);
         const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
-            columnsOf(east), columnsOf(west), files.east, files.west);
+            eastFits.get(), measure::fitLimb(columnsOf(west), files.west), files.east, files.west);
         if (!evaluation.ok()) {
             throw BadInput(evaluation.failure);
         }
