@@ -11,7 +11,8 @@ namespace measure {
 
 // Threads kept asleep between jobs, so that a job split over many cores does not pay for
 // starting them each time (about 50 µs a thread on a busy machine, a third of the time it
-// takes all cores to sum a 100 MB image). Made on first use and ended when the program ends.
+// takes all cores to sum a 100 MB image). Made on first use and ended when the program ends,
+// or after the run a caller names as the last (endAfterNextRun).
 class WorkerThreads {
   public:
     static WorkerThreads& shared();
