@@ -92,8 +92,8 @@ std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
     return {read.profile.data(), read.width};
 }
 
-// The east limb is fitted on a thread of its own while the west image is read (about 0.1 ms of
-// a read of 2.4 ms on all cores); where no thread can be started, when it is asked for.
+// The east limb is fitted on a thread of its own while the west image is read (the fits take
+// about 0.1 ms, the read 2.4 ms on all cores); where no thread can be started, when asked for.
 std::future<measure::LimbFits> fitMeanwhile(const SpectrumProfile& read, const std::string& name) {
     const auto fit = [&read, &name] { return measure::fitLimb(columnsOf(read), name); };
     try {

@@ -4,10 +4,8 @@
 #include "SolarConstants.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 namespace measure {
 
