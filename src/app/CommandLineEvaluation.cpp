@@ -6,15 +6,21 @@
 #include "formats/ImageError.h"
 #include "measure/AutomaticEvaluation.h"
 #include "measure/TableText.h"
+#include "measure/WorkerThreads.h"
 #include "platform/Errors.h"
 #include "platform/FileProbe.h"
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <span>
 #include <stdexcept>
 #include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -86,6 +92,17 @@ std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
     return {read.profile.data(), read.width};
 }
 
+// The east limb is fitted on a thread of its own while the west image is read (the fits take
+// about 0.1 ms, the read 2.4 ms on all cores); where no thread can be started, when asked for.
+std::future<measure::LimbFits> fitMeanwhile(const SpectrumProfile& read, const std::string& name) {
+    const auto fit = [&read, &name] { return measure::fitLimb(columnsOf(read), name); };
+    try {
+        return std::async(std::launch::async, fit);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, fit);
+    }
+}
+
 // A message on one line, whatever the text it comes from holds.
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -96,14 +113,23 @@ std::string oneLine(std::string text) {
 
 int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE* out,
                              std::FILE* err, formats::ImageOpener open) {
+#if defined(__GLIBC__)
+    // One heap for the process. Its reading threads allocate nothing until they end, and then
+    // only to free what started them; that first call made each a heap of its own (a 128 MB
+    // mapping, an unmapping and a change of protection) while the lines were fitted.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::string notes;
     std::string table;
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
         const SpectrumProfile east = readProfile(files.east, files.chosen, open);
+        std::future<measure::LimbFits> eastFits = fitMeanwhile(east, files.east);
+        // The last read: its threads end while the rest is done, not at the process's exit.
+        measure::WorkerThreads::shared().endAfterNextRun();
         const SpectrumProfile west = readProfile(files.west, files.chosen, open);
         const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
-            columnsOf(east), columnsOf(west), files.east, files.west);
+            eastFits.get(), measure::fitLimb(columnsOf(west), files.west), files.east, files.west);
         if (!evaluation.ok()) {
             throw BadInput(evaluation.failure);
         }

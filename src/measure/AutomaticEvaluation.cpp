@@ -4,10 +4,8 @@
 #include "SolarConstants.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 namespace measure {
 
@@ -35,42 +33,10 @@ std::string scaleMismatch(const std::string& eastName, const std::string& westNa
            scales + ").";
 }
 
-// One limb's lines, fitted near where the identification put them.
-struct LimbFits {
-    SpectrumScale scale;
-    std::array<Outcome<LineFit>, 2> iron = {Failure{}, Failure{}};
-    bool mirrored = false;
-};
-
 std::string spectrumFailure(const std::string& spectrumName, const Failure& failure) {
     Failure unnamed = failure;
     unnamed.limb = Limb::None;
     return "Im Spektrum \u201E" + spectrumName + "\u201C: " + germanMessage(unnamed);
-}
-
-// Fills `fits` or returns the German reason why the spectrum cannot be evaluated.
-std::optional<std::string> fitLimb(std::span<const std::int32_t> profile,
-                                   const std::string& spectrumName, LimbFits& fits) {
-    const LineIdentification identification = identifyLines(profile);
-    if (!identification.lines) {
-        return identificationMessage(spectrumName, identification.failure);
-    }
-    const IdentifiedLines& lines = *identification.lines;
-    const Outcome<LineFit> oxygen1 = fitLineNear(profile, lines.oxygen1Column);
-    const Outcome<LineFit> oxygen2 = fitLineNear(profile, lines.oxygen2Column);
-    for (const Outcome<LineFit>* oxygen : {&oxygen1, &oxygen2}) {
-        if (!oxygen->ok()) {
-            return spectrumFailure(spectrumName, oxygen->failure());
-        }
-    }
-    // Built here rather than by calibrateOnOxygenLines, which takes the left line as the
-    // shorter wavelength: in a mirrored spectrum it is the right one.
-    fits.scale = SpectrumScale{oxygen1.value(), oxygen2.value()};
-    for (std::size_t iron = 0; iron < fits.iron.size(); ++iron) {
-        fits.iron[iron] = fitLineNear(profile, lines.ironColumns[iron]);
-    }
-    fits.mirrored = lines.mirrored();
-    return std::nullopt;
 }
 
 std::string skippedLine(std::string_view lineName, const std::string& spectrumName,
@@ -80,20 +46,49 @@ std::string skippedLine(std::string_view lineName, const std::string& spectrumNa
 
 } // namespace
 
+LimbFits fitLimb(std::span<const std::int32_t> profile, const std::string& spectrumName) {
+    LimbFits fits;
+    const LineIdentification identification = identifyLines(profile);
+    if (!identification.lines) {
+        fits.failure = identificationMessage(spectrumName, identification.failure);
+        return fits;
+    }
+    const IdentifiedLines& lines = *identification.lines;
+    const Outcome<LineFit> oxygen1 = fitLineNear(profile, lines.oxygen1Column);
+    const Outcome<LineFit> oxygen2 = fitLineNear(profile, lines.oxygen2Column);
+    for (const Outcome<LineFit>* oxygen : {&oxygen1, &oxygen2}) {
+        if (!oxygen->ok()) {
+            fits.failure = spectrumFailure(spectrumName, oxygen->failure());
+            return fits;
+        }
+    }
+    // Built here rather than by calibrateOnOxygenLines, which takes the left line as the
+    // shorter wavelength: in a mirrored spectrum it is the right one.
+    fits.scale = SpectrumScale{oxygen1.value(), oxygen2.value()};
+    for (std::size_t iron = 0; iron < fits.iron.size(); ++iron) {
+        fits.iron[iron] = fitLineNear(profile, lines.ironColumns[iron]);
+    }
+    fits.mirrored = lines.mirrored();
+    return fits;
+}
+
 AutomaticEvaluation evaluateAutomatically(std::span<const std::int32_t> eastProfile,
                                           std::span<const std::int32_t> westProfile,
                                           const std::string& eastName,
                                           const std::string& westName) {
+    return evaluateAutomatically(fitLimb(eastProfile, eastName), fitLimb(westProfile, westName),
+                                 eastName, westName);
+}
+
+AutomaticEvaluation evaluateAutomatically(const LimbFits& east, const LimbFits& west,
+                                          const std::string& eastName,
+                                          const std::string& westName) {
     AutomaticEvaluation evaluation;
-    LimbFits east;
-    LimbFits west;
-    if (const auto failure = fitLimb(eastProfile, eastName, east)) {
-        evaluation.failure = *failure;
-        return evaluation;
-    }
-    if (const auto failure = fitLimb(westProfile, westName, west)) {
-        evaluation.failure = *failure;
-        return evaluation;
+    for (const LimbFits* limb : {&east, &west}) {
+        if (!limb->failure.empty()) {
+            evaluation.failure = limb->failure;
+            return evaluation;
+        }
     }
     if (!scalesAgree(east.scale, west.scale)) {
         evaluation.failure = scaleMismatch(eastName, westName, east.scale, west.scale);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -55,10 +57,17 @@ WorkerThreads& WorkerThreads::shared() {
 }
 
 WorkerThreads::~WorkerThreads() {
-    ending_.store(true, std::memory_order_relaxed);
+    // A job without parts left to take, after which the threads end.
+    generation_.fetch_add(1, std::memory_order_relaxed);
     job_.fetch_add(std::uint64_t{1} << (2 * kPartBits), std::memory_order_release);
     job_.notify_all();
     threads_.clear();
+    endedThreads_.clear();
+}
+
+void WorkerThreads::endAfterNextRun() {
+    const std::lock_guard oneJob(runMutex_);
+    endAfterNextRun_ = true;
 }
 
 bool WorkerThreads::takePart(std::uint64_t number, unsigned& part) {
@@ -88,12 +97,15 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     }
     const std::lock_guard oneJob(runMutex_);
     const auto mostParts = static_cast<unsigned>(kPartMask);
+    // They have returned, or return as soon as they run.
+    endedThreads_.clear();
     while (threads_.size() + 1 < std::min(parts, mostParts)) {
         try {
             // The job before this one: a thread that starts after the job is published must
             // still see it as new.
             const std::uint64_t before = job_.load(std::memory_order_relaxed);
-            threads_.emplace_back([this, before] { serve(before); });
+            const unsigned generation = generation_.load(std::memory_order_relaxed);
+            threads_.emplace_back([this, before, generation] { serve(before, generation); });
         } catch (const std::system_error&) {
             break;
         }
@@ -101,6 +113,10 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     const unsigned shared = std::min(parts, mostParts);
     work_ = &work;
     partsLeft_.store(shared, std::memory_order_relaxed);
+    const bool lastRun = std::exchange(endAfterNextRun_, false);
+    if (lastRun) {
+        generation_.fetch_add(1, std::memory_order_relaxed);
+    }
     const std::uint64_t number = numberOf(job_.load(std::memory_order_relaxed)) + 1;
     job_.store(jobWord(number, shared, 0), std::memory_order_release);
     job_.notify_all();
@@ -116,6 +132,10 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     }
     waitForTakenParts();
     work_ = nullptr;
+    if (lastRun) {
+        std::move(threads_.begin(), threads_.end(), std::back_inserter(endedThreads_));
+        threads_.clear();
+    }
 }
 
 void WorkerThreads::waitForTakenParts() {
@@ -130,13 +150,10 @@ void WorkerThreads::waitForTakenParts() {
     }
 }
 
-void WorkerThreads::serve(std::uint64_t before) {
+void WorkerThreads::serve(std::uint64_t before, unsigned generation) {
     std::uint64_t served = numberOf(before);
     while (true) {
         const std::uint64_t job = job_.load(std::memory_order_acquire);
-        if (ending_.load(std::memory_order_relaxed)) {
-            return;
-        }
         if (numberOf(job) == served) {
             job_.wait(job, std::memory_order_acquire);
             continue;
@@ -145,6 +162,9 @@ void WorkerThreads::serve(std::uint64_t before) {
         for (unsigned part = 0; takePart(served, part);) {
             (*work_)(part);
             finishPart();
+        }
+        if (generation_.load(std::memory_order_relaxed) != generation) {
+            return;
         }
     }
 }

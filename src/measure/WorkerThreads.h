@@ -11,7 +11,8 @@ namespace measure {
 
 // Threads kept asleep between jobs, so that a job split over many cores does not pay for
 // starting them each time (about 50 µs a thread on a busy machine, a third of the time it
-// takes all cores to sum a 100 MB image). Made on first use and ended when the program ends.
+// takes all cores to sum a 100 MB image). Made on first use and ended when the program ends,
+// or after the run a caller names as the last (endAfterNextRun).
 class WorkerThreads {
   public:
     static WorkerThreads& shared();
@@ -29,9 +30,16 @@ class WorkerThreads {
     // other. Where no thread can be started (a process limit), the calling thread runs more.
     void run(unsigned parts, const std::function<void(unsigned part)>& work);
 
+    // The threads end once they have served the next run of more than one part, instead of going to
+    // sleep; a later run starts new ones. For a short process whose last job that is: asleep at its
+    // exit, each had to be woken to be ended, and on a busy machine the process was counted as
+    // ended only when the last of them got a core (up to a scheduler tick, 4 ms, later).
+    void endAfterNextRun();
+
   private:
-    // Serves the jobs after `before`, the job word when the thread was made.
-    void serve(std::uint64_t before);
+    // Serves the jobs after `before`, the job word when the thread was made, as long as the
+    // generation is `generation`.
+    void serve(std::uint64_t before, unsigned generation);
     // Takes the next part of job `number` into `part`; false when none is left or the job
     // is no longer the current one.
     bool takePart(std::uint64_t number, unsigned& part);
@@ -46,10 +54,15 @@ class WorkerThreads {
     // sleep on it (a futex: one system call wakes them all, and none waits for a lock).
     std::atomic<std::uint64_t> job_{0};
     std::atomic<unsigned> partsLeft_{0};
-    std::atomic<bool> ending_{false};
+    // Threads serve while it is the one they were made in; it changes before a job is
+    // published, so a thread that sees the job also sees it.
+    std::atomic<unsigned> generation_{0};
+    bool endAfterNextRun_ = false; // guarded by runMutex_
     // Set before a job is published and kept until all its parts have returned.
     const std::function<void(unsigned)>* work_ = nullptr;
-    // Last, so that the threads end before what they use goes.
+    // Last, so that the threads end before what they use goes. Ended threads are joined by
+    // the next run or when the object goes.
+    std::vector<std::jthread> endedThreads_;
     std::vector<std::jthread> threads_;
 };
 

@@ -461,6 +461,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--auswerten"},
                     2,
                     "\u201Erandlin2.pic\u201C lassen sich die vier Linien nicht sicher"},
+        FailingCall{"NoLinesInTheEastSpectrum",
+                    {{"randlin1.pic", flatImage(600)}},
+                    true,
+                    {"--auswerten"},
+                    2,
+                    "\u201Erandlin1.pic\u201C lassen sich die vier Linien nicht sicher"},
+        // The east limb is fitted while the west one is read: what the west read finds still
+        // comes first, as the reading comes before the evaluation.
+        FailingCall{
+            "NoLinesInTheEastSpectrumAndTheWestCutShort",
+            {{"randlin1.pic", flatImage(600)}, {"randlin2.pic", flatImage(600).substr(0, 1000)}},
+            true,
+            {"--auswerten"},
+            2,
+            "Lesefehler"},
         // The window needs a display; without one, one line instead of Qt's abort.
         FailingCall{"WindowWithoutDisplay", {}, true, {}, 1, "Keine grafische Anzeige"},
         FailingCall{"WindowOnTwoFilesWithoutDisplay",

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -54,6 +58,39 @@ TEST(WorkerThreadsTest, CallersFromTwoThreadsEachGetTheirParts) {
     second.join();
     EXPECT_FALSE(firstWrong.load());
     EXPECT_FALSE(secondWrong.load());
+}
+
+long threadsOfThisProcess() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+bool eachPartRanOnce(measure::WorkerThreads& threads, unsigned parts) {
+    std::vector<std::atomic<int>> calls(parts);
+    threads.run(parts, [&](unsigned part) { calls[part].fetch_add(1); });
+    return std::all_of(calls.begin(), calls.end(), [](const auto& count) { return count == 1; });
+}
+
+// The threads of the run after endAfterNextRun end on their own, without the object going;
+// a later run starts new ones and still gets each of its parts once.
+TEST(WorkerThreadsTest, ThreadsEndAfterTheRunTheyWereToldOf) {
+    const long before = threadsOfThisProcess();
+    measure::WorkerThreads threads;
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    ASSERT_EQ(threadsOfThisProcess(), before + 7);
+
+    threads.endAfterNextRun();
+    EXPECT_TRUE(eachPartRanOnce(threads, 8));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (threadsOfThisProcess() != before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before);
+
+    for (int job = 0; job < 50; ++job) {
+        ASSERT_TRUE(eachPartRanOnce(threads, 5)) << "job " << job;
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before + 4);
 }
 
 } // namespace
