@@ -52,15 +52,18 @@ void MouseRecorder::recordMoveOrRelease(const Event& event) {
 
 void MouseRecorder::tickSeen() {
     pressUnseen_ = false;
-    while (!deferred_.empty() && !pressUnseen_) {
-        const Deferred next = deferred_.front();
-        deferred_.pop_front();
-        record(next.event);
-        pressUnseen_ = next.isPress;
-        if (next.isPress) {
-            --deferredPresses_;
-        }
+    if (deferred_.empty()) {
+        return;
     }
+    const Deferred next = deferred_.front();
+    deferred_.pop_front();
+    record(next.event);
+    if (next.isPress) {
+        --deferredPresses_;
+    }
+    // A release before a waiting press is held too, so that the hook sees the buttons up
+    // between two clicks.
+    pressUnseen_ = next.isPress || !deferred_.empty();
 }
 
 void MouseRecorder::releaseHeld() {

@@ -6,7 +6,8 @@
 // Writes mouse events into MouseX, MouseY and MouseButtons for the timer hook to sample.
 // A press is held in the record until a tick has seen it: later events that would change the
 // buttons wait until then, so a press and release that arrive between two ticks (a touchpad
-// tap, a click sent by another program) still reach the hook as a press and then a release.
+// tap, a click sent by another program, clicks that waited while the program was held up)
+// still reach the hook as a press and then a release, one event a tick.
 class MouseRecorder {
   public:
     struct Event {
@@ -35,6 +36,7 @@ class MouseRecorder {
     void record(const Event& event);
     void defer(const Event& event, bool isPress);
 
+    // A press, or a release with a press waiting behind it, that no tick has seen yet.
     bool pressUnseen_ = false;
     // Presses and, between them, only the latest other event. At most kMaxDeferredPresses
     // presses wait; further ones between two ticks are dropped, their movements and releases

@@ -104,6 +104,19 @@ class CalibrationWindowTest : public QObject {
         QCOMPARE(LineX2, 100);
         QCOMPARE(window->Panel3->text(), QStringLiteral(" lambda = 630.27600 nm"));
     }
+
+    void bothClicksWaitingBeforeATickCalibrate() {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {20, 10});
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {100, 10});
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QVERIFY(Calibrated);
+        QCOMPARE(LineX1, 20);
+        QCOMPARE(LineX2, 100);
+    }
 };
 
 QTEST_MAIN(CalibrationWindowTest)

@@ -417,6 +417,21 @@ class GrundfensterTest : public QObject {
         QCOMPARE(buttonsSeenByHook, (std::vector<int>{1, 0, 0}));
     }
 
+    // A program held up (a loaded machine) finds two clicks waiting at once: the release
+    // between them must reach the hook, or the two presses merge into one held press.
+    void twoTapsBetweenTwoTicksReachTheHookAsTwoClicks() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.TimerProc = recordingTimerProc;
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {100, 100});
+        QTest::mouseClick(window->GrafikBMP, Qt::LeftButton, {}, {300, 100});
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QCOMPARE(buttonsSeenByHook, (std::vector<int>{1, 0, 1, 0, 0}));
+        QCOMPARE(MouseX, 300);
+    }
+
     void bitmapModeOnOffOnKeepsTheBitmap() {
         window->formCanvas().setPixel(3, 3, platform::makeRgb(255, 0, 0));
         window->GrafikinBitmapClick();
