@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
+    // An option names no folder: taken as one, "--help" got 380 MB of images.
+    if (argc != 2 || argv[1][0] == '-') {
+        const bool help = argc == 2 && std::string_view(argv[1]) == "--help";
+        std::fprintf(help ? stdout : stderr, "usage: %s FOLDER\n", argv[0]);
+        return help ? 0 : 2;
     }
     try {
         const std::filesystem::path folder = argv[1];
