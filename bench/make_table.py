@@ -159,13 +159,16 @@ def desktop_rows(f):
                ratio(idle["cpu_percent"], bare), "0.0 %, ≤ 1/s")
     for rate in (100, 200):
         own, empty = f[f"moving/spektrum/{rate}"], f[f"moving/empty-1ms-timer/{rate}"]
+        # The scheduler's nanoseconds: at 2-6 % of a core over 5 s, the 10 ms steps of
+        # /proc/PID/stat would move a figure by a tenth with a single step.
+        cpu = "cpu_percent_schedstat"
         yield (f"Pointer moving, {own['moves_per_second']:.0f} moves/s, calibrated: CPU of one "
-               "core", percent(own["cpu_percent"]),
-               "empty 1 ms timer window, same motion", percent(empty["cpu_percent"]),
-               ratio(own["cpu_percent"], empty["cpu_percent"]), "≤ 1.5×")
+               "core (schedstat)", percent(own[cpu]),
+               "empty 1 ms timer window, same motion", percent(empty[cpu]),
+               ratio(own[cpu], empty[cpu]), "≤ 1.5×")
         shown = f[f"moving/qt-status-text/{rate}"]
         yield ("", "", "the same window showing the column in a QLabel status text",
-               percent(shown["cpu_percent"]), ratio(own["cpu_percent"], shown["cpu_percent"]), "")
+               percent(shown[cpu]), ratio(own[cpu], shown[cpu]), "")
     delay = f["screen-delay/spektrum"]
     yield ("Pointer movement to the new status text on screen, median (max)",
            f"{ms(delay['median_ms'])} ({ms(delay['max_ms'])})", "two ticks of 1 ms", "2 ms",
