@@ -1,7 +1,9 @@
 #include "WindowModuleFile.h"
 
+#include "platform/Errors.h"
+#include "platform/RegularFile.h"
+
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +15,7 @@ namespace {
 
 class OpenFile {
   public:
-    explicit OpenFile(const std::string& path)
-        : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    explicit OpenFile(const std::string& path) : descriptor_(platform::openWithoutWaiting(path)) {}
     ~OpenFile() {
         if (descriptor_ >= 0) {
             ::close(descriptor_);
@@ -56,10 +57,6 @@ bool segmentsInside(const OpenFile& file, std::uint64_t size) {
     return true;
 }
 
-std::string quoted(const std::string& path) {
-    return "\u201E" + path + "\u201C";
-}
-
 } // namespace
 
 std::optional<std::string> UnusableModuleFile(const std::string& path) {
@@ -70,11 +67,12 @@ std::optional<std::string> UnusableModuleFile(const std::string& path) {
     }
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return "Der Programmteil f\u00FCr das Fenster " + quoted(path) +
+        return "Der Programmteil f\u00FCr das Fenster " + platform::quoted(path) +
                " ist keine gew\u00F6hnliche Datei.";
     }
     if (!segmentsInside(file, static_cast<std::uint64_t>(status.st_size))) {
-        return "Der Programmteil f\u00FCr das Fenster " + quoted(path) + " ist unvollst\u00E4ndig.";
+        return "Der Programmteil f\u00FCr das Fenster " + platform::quoted(path) +
+               " ist unvollst\u00E4ndig.";
     }
     return std::nullopt;
 }
