@@ -23,7 +23,6 @@
 #include <QStringEncoder>
 #include <QTimer>
 
-
 namespace {
 
 constexpr int kStatusBarHeight = 22;
