@@ -18,24 +18,6 @@ namespace {
 
 Application* liveApplication = nullptr;
 
-// The application object with Qt's own event dispatcher rather than glib's, unless the user
-// chose one with QT_NO_GLIB: the pointer's movements wake the program several times each, and
-// Qt's dispatcher costs less per wake-up. Qt reads the setting whenever it makes a dispatcher: the
-// main thread's is made with the application object, and then the environment is put back as it
-// was for the threads Qt starts later and for anything the program starts.
-std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
-    const char* const setting = "QT_NO_GLIB";
-    const bool userChose = qEnvironmentVariableIsSet(setting);
-    if (!userChose) {
-        qputenv(setting, "1");
-    }
-    auto application = std::make_unique<QApplication>(argc, argv);
-    if (!userChose) {
-        qunsetenv(setting);
-    }
-    return application;
-}
-
 // A PNG read by Qt's own reader without detecting the format: detection loads every
 // image-format plugin installed, about 10 ms of the start-up.
 QPixmap readPng(const QString& path) {
@@ -87,7 +69,8 @@ class WindowIconEngine : public QIconEngine {
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : application_(makeApplication(argc, argv)) {
+Application::Application(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv)) {
     // QApplication takes the user's whole locale for the C library, so that under a German
     // one printf wrote "630,20000": the status readout, the log and its CSV (comma separated)
     // keep a decimal point whatever the user's language.

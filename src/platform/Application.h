@@ -9,8 +9,7 @@ namespace platform {
 
 // The one application object of the process, made before any window and kept until the
 // program ends. `argc` must outlive it. The C library's numbers keep the "C" locale (a decimal
-// point); everything else follows the user's locale, as Qt sets it. The main thread runs Qt's own
-// event dispatcher, not glib's, unless the user has set QT_NO_GLIB.
+// point); everything else follows the user's locale, as Qt sets it.
 class Application {
   public:
     Application(int& argc, char** argv);
