@@ -126,6 +126,9 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     new TAutomatischeAuswertung(*mainWindow, *Messung);
     InstallOpenSpectraCommand(*mainWindow);
     mainWindow->GrafikinBitmapClick();
+    // Bitmap mode's pictures are made: what it did not take (a picture of a large screen may
+    // take longer to make than the window) would be kept unused to the end.
+    platform::releaseBlankPictures();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
     DrawingState.StartProc = StartEvaluation;

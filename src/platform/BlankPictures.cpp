@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <sys/mman.h>
 #include <system_error>
@@ -44,11 +45,21 @@ struct PreparedPicture {
     void* pixels;
 };
 
-// The prepared pictures that no bitmap has taken yet. Never destroyed: a preparing thread may
-// still run while the program ends, and what it made goes with the process.
+// The pictures one thread makes: `wanted` counts those still to be delivered, 0 once they
+// are no longer wanted.
+struct Order {
+    int width;
+    int height;
+    int wanted;
+};
+
+// The prepared pictures that no bitmap has taken yet and the orders still being made. Never
+// destroyed: a preparing thread may still run while the program ends, and what it made goes
+// with the process.
 struct Supply {
     std::mutex mutex;
     std::vector<PreparedPicture> ready;
+    std::list<Order> orders;
 };
 
 Supply& supply() {
@@ -63,22 +74,47 @@ void prepareBlankPictures(int width, int height, int count) {
     if (bytes < kHugePageBytes || count <= 0) {
         return;
     }
+    Supply& prepared = supply();
+    std::list<Order>::iterator order;
+    {
+        const std::lock_guard lock(prepared.mutex);
+        order = prepared.orders.insert(prepared.orders.end(), {width, height, count});
+    }
     try {
-        std::thread([width, height, count, bytes] {
-            for (int made = 0; made < count; ++made) {
+        std::thread([bytes, order, &prepared] {
+            for (;;) {
+                {
+                    const std::lock_guard lock(prepared.mutex);
+                    if (order->wanted == 0) {
+                        break;
+                    }
+                }
                 void* pixels = allocatePicture(bytes);
                 if (pixels == nullptr) {
-                    return;
+                    break;
                 }
                 // 0xFFFFFFFF is white in QImage::Format_RGB32.
                 std::memset(pixels, 0xFF, bytes);
-                Supply& prepared = supply();
-                const std::lock_guard lock(prepared.mutex);
-                prepared.ready.push_back({width, height, pixels});
+                bool delivered = false;
+                {
+                    const std::lock_guard lock(prepared.mutex);
+                    if (order->wanted > 0) {
+                        --order->wanted;
+                        prepared.ready.push_back({order->width, order->height, pixels});
+                        delivered = true;
+                    }
+                }
+                if (!delivered) {
+                    releasePictureMemory(pixels);
+                }
             }
+            const std::lock_guard lock(prepared.mutex);
+            prepared.orders.erase(order);
         }).detach();
     } catch (const std::system_error&) {
         // No thread: each bitmap makes its own memory white, as without preparing.
+        const std::lock_guard lock(prepared.mutex);
+        prepared.orders.erase(order);
     }
 }
 
@@ -96,6 +132,12 @@ int readyBlankPictures(int width, int height) {
         count += picture.width == width && picture.height == height ? 1 : 0;
     }
     return count;
+}
+
+bool makingBlankPictures() {
+    Supply& prepared = supply();
+    const std::lock_guard lock(prepared.mutex);
+    return !prepared.orders.empty();
 }
 
 void* takePictureMemory(int width, int height, bool& white) {
@@ -117,6 +159,21 @@ void* takePictureMemory(int width, int height, bool& white) {
         }
     }
     return allocatePicture(bytes);
+}
+
+void releaseBlankPictures() {
+    std::vector<PreparedPicture> unused;
+    {
+        Supply& prepared = supply();
+        const std::lock_guard lock(prepared.mutex);
+        unused.swap(prepared.ready);
+        for (Order& order : prepared.orders) {
+            order.wanted = 0;
+        }
+    }
+    for (const PreparedPicture& picture : unused) {
+        releasePictureMemory(picture.pixels);
+    }
 }
 
 void releasePictureMemory(void* pixels) {

@@ -11,7 +11,7 @@ namespace platform {
 
 // Starts making `count` white pictures of width × height, 32 bits a pixel, for the next
 // Bitmaps of that size; without effect for pictures under 2 MB, which need no memory of their
-// own making, or when no thread can be started.
+// own making, or when no thread can be started. A bitmap that finds none ready makes its own.
 void prepareBlankPictures(int width, int height, int count);
 
 // The same for `count` pictures of the primary screen's size.
@@ -19,6 +19,11 @@ void prepareScreenSizedPictures(int count);
 
 // How many prepared pictures of width × height are ready to be taken.
 int readyBlankPictures(int width, int height);
+// Whether a thread is still making prepared pictures.
+bool makingBlankPictures();
+// Releases the prepared pictures that no bitmap has taken, once none will take them, and
+// stops making more; one still being made is released when it is done.
+void releaseBlankPictures();
 
 // Pixel memory for a picture of width × height, 32 bits a pixel, under 2 MB nullptr. When
 // `white` comes back true, it is white already (a prepared one); otherwise its content is

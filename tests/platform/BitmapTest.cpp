@@ -119,6 +119,31 @@ TEST_P(LargeBitmap, IsWhiteWritableAndSharedOnlyUntilWritten) {
     EXPECT_EQ(copyAfterDrawing.pixel(0, 1), 0xFFFFFFFFu);
 }
 
+// Pictures prepared for bitmaps that were made before them (a large screen's picture may take
+// longer to make than the window) are released once they are no longer wanted, those ready
+// as those still being made, instead of being kept unused to the end.
+TEST(LargeBitmap, PicturesNoLongerWantedAreReleased) {
+    constexpr int kWidth = 4096;
+    constexpr int kHeight = 2048;
+    for (const bool waitForTheFirst : {false, true}) {
+        platform::prepareBlankPictures(kWidth, kHeight, 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitForTheFirst && platform::readyBlankPictures(kWidth, kHeight) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Bitmap made(kWidth, kHeight, Bitmap::Format::Color32);
+        platform::releaseBlankPictures();
+        while (platform::makingBlankPictures() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(platform::makingBlankPictures()) << waitForTheFirst;
+        EXPECT_EQ(platform::readyBlankPictures(kWidth, kHeight), 0) << waitForTheFirst;
+        EXPECT_EQ(made.image().pixel(0, 0), 0xFFFFFFFFu) << waitForTheFirst;
+        EXPECT_EQ(made.image().pixel(kWidth - 1, kHeight - 1), 0xFFFFFFFFu) << waitForTheFirst;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LargeBitmap,
     testing::Combine(testing::Values(std::pair{1280, 800}, std::pair{1024, 512},
