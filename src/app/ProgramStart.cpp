@@ -14,6 +14,7 @@
 #include "formats/OpenImage.h"
 #include "kernel/DrawingState.h"
 #include "platform/Application.h"
+#include "platform/BlankPictures.h"
 #include "platform/EndRequests.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramEnd.h"
@@ -116,6 +117,8 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     // Before the window is made: its creation enables "Information" only for a text.
     DrawingState.InfoText = kInformationText;
     ResetEvaluation();
+    // Bitmap mode's two screen-sized pictures, made white while the window is built.
+    platform::prepareScreenSizedPictures(2);
     mainWindow = std::make_unique<TGrundfenster>();
     Grundfenster = mainWindow.get();
     EingabeDialog = new TEingabeDialog(mainWindow.get());
@@ -123,6 +126,9 @@ void StartProgram(std::unique_ptr<TGrundfenster>& mainWindow) {
     new TAutomatischeAuswertung(*mainWindow, *Messung);
     InstallOpenSpectraCommand(*mainWindow);
     mainWindow->GrafikinBitmapClick();
+    // Bitmap mode's pictures are made: what it did not take (a picture of a large screen may
+    // take longer to make than the window) would be kept unused to the end.
+    platform::releaseBlankPictures();
     ClearScreen();
     ShowTextFile(TextFileName, kStartupTextSize);
     DrawingState.StartProc = StartEvaluation;

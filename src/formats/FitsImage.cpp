@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 namespace formats {
 
@@ -110,22 +111,16 @@ class FitsImage::HandleLease {
     std::unique_ptr<Handle> handle_;
 };
 
-FitsImage::OpenedFile::~OpenedFile() {
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
-}
-
-FitsImage::FitsImage(const std::string& path) : ImageSource(path) {
-    file_.descriptor = platform::openWithoutWaiting(path);
-    if (file_.descriptor < 0) {
+FitsImage::FitsImage(const std::string& path, OpenedFile file)
+    : ImageSource(path), file_(std::move(file)) {
+    if (!file_.isOpen()) {
         throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
     }
-    if (!platform::isRegularFile(file_.descriptor)) {
+    if (!platform::isRegularFile(file_.descriptor())) {
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
     }
-    handleName_ = "/proc/self/fd/" + std::to_string(file_.descriptor);
+    handleName_ = "/proc/self/fd/" + std::to_string(file_.descriptor());
     auto handle = std::make_unique<Handle>();
     int status = 0;
     // The disk-file form takes the name as it is: CFITSIO's extended file names (filters,
@@ -413,7 +408,7 @@ void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint6
     auto* bytes = reinterpret_cast<char*>(words);
     std::size_t left = count * 2;
     while (left > 0) {
-        const ssize_t got = ::pread(file_.descriptor, bytes, left, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(file_.descriptor(), bytes, left, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageSource.h"
+#include "OpenedFile.h"
 
 #include <memory>
 #include <mutex>
@@ -22,8 +23,10 @@ namespace formats {
 // measured in blocks of consecutive pixels, so memory does not grow with the width.
 class FitsImage : public ImageSource {
   public:
-    // Raises ImageError when the file is not FITS, holds no 2-D image or is damaged.
-    explicit FitsImage(const std::string& path);
+    // Reads the header of `file`, opened from `path` (CheckImageFile), which the image keeps.
+    // Raises ImageError when it is not open, no regular file, not FITS, holds no 2-D image or
+    // is damaged.
+    FitsImage(const std::string& path, OpenedFile file);
     ~FitsImage() override;
 
     void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
@@ -46,16 +49,9 @@ class FitsImage : public ImageSource {
     void useCameraLayout(Handle& handle);
     std::unique_ptr<Handle> openHandle() const;
 
-    // The file as it was opened, without waiting on a named pipe. Every CFITSIO handle is
-    // opened through it and the raw rows are read from it, so that all threads read this one
-    // file even when its name is given to another meanwhile (a camera's next frame).
-    struct OpenedFile {
-        int descriptor = -1;
-        OpenedFile() = default;
-        OpenedFile(const OpenedFile&) = delete;
-        OpenedFile& operator=(const OpenedFile&) = delete;
-        ~OpenedFile();
-    };
+    // Every CFITSIO handle is opened through this one file and the raw rows are read from it,
+    // so that all threads read it even when its name is given to another meanwhile (a
+    // camera's next frame).
     OpenedFile file_;
     std::string handleName_;
 

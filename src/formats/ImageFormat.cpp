@@ -6,29 +6,18 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace formats {
 
 namespace {
 
-// None when what the name now leads to is no regular file: it may have been swapped for a
-// named pipe since it was checked, and opening that as a stream would wait for a writer.
-std::string firstBytes(const std::string& path, std::size_t count) {
-    const int descriptor = platform::openWithoutWaiting(path);
-    if (descriptor < 0) {
-        return {};
-    }
-    std::string bytes(count, '\0');
-    const ssize_t got =
-        platform::isRegularFile(descriptor) ? ::pread(descriptor, bytes.data(), count, 0) : -1;
-    ::close(descriptor);
-    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    return bytes;
-}
+constexpr std::string_view kFitsStart = "SIMPLE  =";
 
 bool hasPicExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -39,7 +28,7 @@ bool hasPicExtension(const std::string& path) {
 
 } // namespace
 
-ImageFormat FormatOf(const std::string& path) {
+CheckedImageFile CheckImageFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         if (std::filesystem::exists(path, error)) {
@@ -48,10 +37,23 @@ ImageFormat FormatOf(const std::string& path) {
         }
         throw ImageError("Die Datei " + quotedName(path) + " wurde nicht gefunden.");
     }
-    if (firstBytes(path, 9).starts_with("SIMPLE  =")) {
-        return ImageFormat::Fits;
+    // Checked on what was opened: the name may have been swapped for a named pipe since it
+    // was checked, and opening that as a stream would wait for a writer. Such a file is left
+    // to the reader its name says, which refuses it.
+    OpenedFile file(platform::openWithoutWaiting(path));
+    if (file.isOpen() && platform::isRegularFile(file.descriptor())) {
+        std::array<char, kFitsStart.size()> bytes{};
+        const ssize_t got = ::pread(file.descriptor(), bytes.data(), bytes.size(), 0);
+        if (got == static_cast<ssize_t>(bytes.size()) &&
+            std::string_view(bytes.data(), bytes.size()) == kFitsStart) {
+            return {ImageFormat::Fits, std::move(file)};
+        }
     }
-    return hasPicExtension(path) ? ImageFormat::Pic : ImageFormat::Raster;
+    return {hasPicExtension(path) ? ImageFormat::Pic : ImageFormat::Raster, OpenedFile()};
+}
+
+ImageFormat FormatOf(const std::string& path) {
+    return CheckImageFile(path).format;
 }
 
 std::unique_ptr<ImageSource> OpenPicImage(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OpenedFile.h"
+
 #include <memory>
 #include <string>
 
@@ -13,6 +15,14 @@ enum class ImageFormat { Fits, Pic, Raster };
 // PIC; anything else is left to Qt's image plugins (PNG, TIFF). Raises ImageError, naming the
 // file, when it is missing or no regular file.
 ImageFormat FormatOf(const std::string& path);
+
+// The format as FormatOf tells it, with the file it was told from kept open for a FITS
+// reader, so that the file is opened once for both.
+struct CheckedImageFile {
+    ImageFormat format = ImageFormat::Raster;
+    OpenedFile file; // for FITS the opened regular file, otherwise nothing
+};
+CheckedImageFile CheckImageFile(const std::string& path);
 
 // Opens the image at `path` or raises ImageError naming the file.
 using ImageOpener = std::unique_ptr<ImageSource> (*)(const std::string& path);

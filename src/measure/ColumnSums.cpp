@@ -140,10 +140,6 @@ void ColumnSums::reserve(std::size_t width) {
     totals_.reserve(width);
 }
 
-std::uint64_t ColumnSums::sum(std::size_t column) const {
-    return totals_[column] + pending_[column];
-}
-
 std::uint64_t ColumnSums::mean(std::size_t column) const {
     return sum(column) / rowCount();
 }

@@ -39,8 +39,9 @@ class ColumnSums {
     // allocates nothing.
     void reserve(std::size_t width);
 
-    // Sum of one column over all rows added so far.
-    std::uint64_t sum(std::size_t column) const;
+    // Sum of one column over all rows added so far. Inline: the binning of 4096 columns took
+    // twice as long with a call for each.
+    std::uint64_t sum(std::size_t column) const { return totals_[column] + pending_[column]; }
     // Sum of one column divided by rowCount(), the remainder dropped; rowCount() must not be 0.
     std::uint64_t mean(std::size_t column) const;
 

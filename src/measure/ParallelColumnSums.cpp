@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace measure {
 
@@ -28,8 +29,9 @@ constexpr std::size_t kMostKeptColumns = std::size_t{1} << 14;
 // holds up takes fewer, instead of holding up the others at the end.
 class BlockQueue {
   public:
-    BlockQueue(std::uint64_t rowCount, std::size_t rowsPerBlock)
-        : rowCount_(rowCount), rowsPerBlock_(rowsPerBlock) {}
+    BlockQueue(std::size_t width, std::uint64_t rowCount, std::size_t rowsPerBlock)
+        : width_(width), rowCount_(rowCount), rowsPerBlock_(rowsPerBlock) {}
+    std::size_t width() const { return width_; }
     std::size_t rowsPerBlock() const { return rowsPerBlock_; }
     // The first row of the next block, or rowCount() when none is left.
     std::uint64_t take() {
@@ -39,6 +41,7 @@ class BlockQueue {
     std::uint64_t rowCount() const { return rowCount_; }
 
   private:
+    std::size_t width_;
     std::uint64_t rowCount_;
     std::size_t rowsPerBlock_;
     std::atomic<std::uint64_t> next_{0};
@@ -66,18 +69,28 @@ class FirstFailure {
     std::atomic<bool> failed_{false};
 };
 
-void sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, SampleLayout layout,
+// Returns whether the part took any block: a thread woken after the queue ran dry leaves its
+// sums as they were, neither cleared nor to be merged.
+bool sumBlocks(BlockQueue& blocks, const RowFetcher& fetchRows, SampleLayout layout,
                ColumnSums& sums, std::uint16_t* block, const FirstFailure& failure) {
+    bool tookAny = false;
     while (!failure.happened()) {
         const std::uint64_t firstRow = blocks.take();
         if (firstRow == blocks.rowCount()) {
-            return;
+            break;
+        }
+        if (!tookAny) {
+            // Cleared by the thread that sums into them, at the same time as the others and
+            // into its own cache.
+            sums.reset(blocks.width());
+            tookAny = true;
         }
         const auto rows = static_cast<std::size_t>(
             std::min<std::uint64_t>(blocks.rowsPerBlock(), blocks.rowCount() - firstRow));
         fetchRows(firstRow, rows, block);
         sums.addRows(block, rows, layout);
     }
+    return tookAny;
 }
 
 } // namespace
@@ -100,15 +113,17 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
         std::clamp<std::uint64_t>(threadCount, 1, std::max<std::uint64_t>(rowCount, 1)));
     const KeptPartMemory memory(width <= kMostKeptColumns);
     PartMemory& parts = *memory;
-    BlockQueue blocks(rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
+    BlockQueue blocks(width, rowCount, std::max<std::size_t>(1, kBlockBytes / 2 / width));
     parts.prepare(threadCount, width, blocks.rowsPerBlock() * width);
     FirstFailure failure;
+    // One flag a part, each written by the thread of its part only; read once all have ended.
+    std::vector<unsigned char> summed(threadCount, 0);
     auto sumPart = [&](unsigned part) {
         try {
-            // Cleared by the thread that sums into them, at the same time as the others and
-            // into its own cache.
-            parts.sums(part).reset(width);
-            sumBlocks(blocks, fetchRows, layout, parts.sums(part), parts.block(part), failure);
+            summed[part] =
+                sumBlocks(blocks, fetchRows, layout, parts.sums(part), parts.block(part), failure)
+                    ? 1
+                    : 0;
         } catch (...) {
             failure.record(std::current_exception());
         }
@@ -116,7 +131,9 @@ ColumnSums SumColumns(std::size_t width, std::uint64_t rowCount, unsigned thread
     WorkerThreads::shared().run(threadCount, sumPart);
     failure.rethrow();
     for (unsigned part = 0; part < threadCount; ++part) {
-        total.merge(parts.sums(part));
+        if (summed[part] != 0) {
+            total.merge(parts.sums(part));
+        }
     }
     return total;
 }

@@ -1,39 +1,26 @@
 #include "Bitmap.h"
 
+#include "BlankPictures.h"
 #include "Canvas.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstddef>
-#include <cstdlib>
-#include <sys/mman.h>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-constexpr int kBytesPerPixel = 4;
-
-// A picture of screen size is written all over as soon as it is made white. On ordinary pages
-// that first touch costs a page fault every 4 KB (about 4 ms for 1280 × 800 here, three such
-// pictures at start-up); on transparent huge pages it is a handful of faults.
-QImage blankImage(int width, int height) {
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * kBytesPerPixel;
-    if (bytes < kHugePageBytes || width > INT_MAX / kBytesPerPixel) {
-        return QImage(width, height, QImage::Format_RGB32);
-    }
-    const std::size_t reserved = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    void* pixels = std::aligned_alloc(kHugePageBytes, reserved);
+// A picture of screen size is written all over as soon as it is made white; its memory comes
+// from BlankPictures, white already where it was prepared.
+QImage blankImage(int width, int height, bool& white) {
+    void* pixels = takePictureMemory(width, height, white);
     if (pixels == nullptr) {
+        white = false;
         return QImage(width, height, QImage::Format_RGB32);
     }
-    // Only a hint: without huge pages the memory is used as it is.
-    ::madvise(pixels, reserved, MADV_HUGEPAGE);
     return QImage(
-        static_cast<uchar*>(pixels), width, height, width * kBytesPerPixel, QImage::Format_RGB32,
-        [](void* memory) { std::free(memory); }, pixels);
+        static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_RGB32,
+        [](void* memory) { releasePictureMemory(memory); }, pixels);
 }
 
 bool holdsOnlyBlackAndWhite(const QImage& picture) {
@@ -46,10 +33,13 @@ bool holdsOnlyBlackAndWhite(const QImage& picture) {
 
 } // namespace
 
-Bitmap::Bitmap(int width, int height, Format format)
-    : image_(blankImage(width > 0 ? width : 0, height > 0 ? height : 0)), format_(format),
-      canvas_(std::make_unique<Canvas>(*this)) {
-    image_.fill(Qt::white);
+Bitmap::Bitmap(int width, int height, Format format) : format_(format) {
+    bool white = false;
+    image_ = blankImage(width > 0 ? width : 0, height > 0 ? height : 0, white);
+    if (!white) {
+        image_.fill(Qt::white);
+    }
+    canvas_ = std::make_unique<Canvas>(*this);
 }
 
 Bitmap::~Bitmap() = default;

@@ -287,11 +287,16 @@ TEST(SumColumnsFailureTest, TheSumsAfterOtherImagesHoldOnlyTheirOwnRows) {
 }
 
 // The blocks and sums are kept from one call to the next: each call must find room for its
-// own width and threads, whatever the calls before it needed.
+// own width and threads, whatever the calls before it needed, and the parts that take no
+// block (two blocks on eight threads) must not bring in the sums of the call before.
 TEST(SumColumnsKeptMemoryTest, EveryImageAfterNarrowerOrWiderOnesGetsItsOwnSums) {
-    const SplitCase calls[] = {{"narrow", 97, 3001, 2},     {"sampleWidth", 765, 20011, 8},
-                               {"wide", 4096, 1500, 15},    {"fewColumns", 5, 9000, 3},
-                               {"wideAgain", 4096, 700, 4}, {"manyThreads", 765, 4000, 15}};
+    const SplitCase calls[] = {{"narrow", 97, 3001, 2},
+                               {"sampleWidth", 765, 20011, 8},
+                               {"wide", 4096, 1500, 15},
+                               {"fewColumns", 5, 9000, 3},
+                               {"wideAgain", 4096, 700, 4},
+                               {"manyThreads", 765, 4000, 15},
+                               {"fewerBlocksThanThreads", 765, 100, 8}};
     for (const SplitCase& split : calls) {
         const measure::ColumnSums sums = measure::SumColumns(
             split.width, split.rowCount, split.threadCount,

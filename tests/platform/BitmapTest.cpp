@@ -1,11 +1,15 @@
 #include "platform/Bitmap.h"
+#include "platform/BlankPictures.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <tuple>
 #include <utility>
 
 using platform::Bitmap;
@@ -67,13 +71,29 @@ TEST(Bitmap, OneBitPictureIsMonochromeOnlyInBlackAndWhite) {
     }
 }
 
-// Pictures of screen size and larger have pixel memory of their own making; it must behave as
-// Qt's own: white everywhere, written in place, copied on write, kept while a copy lives.
-class LargeBitmap : public testing::TestWithParam<std::pair<int, int>> {};
+// Pictures of screen size and larger have pixel memory of their own making, made white ahead
+// of time on another thread or when the bitmap is made; it must behave as Qt's own: white
+// everywhere, written in place, copied on write, kept while a copy lives, and each bitmap's own.
+class LargeBitmap : public testing::TestWithParam<std::tuple<std::pair<int, int>, bool>> {};
 
 TEST_P(LargeBitmap, IsWhiteWritableAndSharedOnlyUntilWritten) {
-    const auto [width, height] = GetParam();
+    const auto [size, prepared] = GetParam();
+    const auto [width, height] = size;
+    if (prepared) {
+        platform::prepareBlankPictures(width, height, 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (platform::readyBlankPictures(width, height) < 2 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(platform::readyBlankPictures(width, height), 2);
+    }
     auto bitmap = std::make_unique<Bitmap>(width, height, Bitmap::Format::Color32);
+    // The second prepared picture is another bitmap's, and the first stays this one's.
+    const Bitmap other(width, height, Bitmap::Format::Color32);
+    if (prepared) {
+        EXPECT_EQ(platform::readyBlankPictures(width, height), 0);
+    }
     ASSERT_EQ(bitmap->width(), width);
     ASSERT_EQ(bitmap->height(), height);
     const QImage& image = bitmap->image();
@@ -90,6 +110,8 @@ TEST_P(LargeBitmap, IsWhiteWritableAndSharedOnlyUntilWritten) {
     EXPECT_EQ(bitmap->canvas().pixel(0, 0), platform::kBlack);
     EXPECT_EQ(bitmap->canvas().pixel(width - 1, height - 1), platform::kBlack);
     EXPECT_EQ(copyBeforeDrawing.pixel(width - 1, height - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(other.image().pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(other.image().pixel(width - 1, height - 1), 0xFFFFFFFFu);
 
     const QImage copyAfterDrawing = bitmap->image();
     bitmap.reset();
@@ -97,9 +119,36 @@ TEST_P(LargeBitmap, IsWhiteWritableAndSharedOnlyUntilWritten) {
     EXPECT_EQ(copyAfterDrawing.pixel(0, 1), 0xFFFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LargeBitmap,
-                         testing::Values(std::pair{1280, 800}, std::pair{1024, 512},
-                                         std::pair{1023, 513}, std::pair{1, 600000},
-                                         std::pair{3001, 1999}));
+// Pictures prepared for bitmaps that were made before them (a large screen's picture may take
+// longer to make than the window) are released once they are no longer wanted, those ready
+// as those still being made, instead of being kept unused to the end.
+TEST(LargeBitmap, PicturesNoLongerWantedAreReleased) {
+    constexpr int kWidth = 4096;
+    constexpr int kHeight = 2048;
+    for (const bool waitForTheFirst : {false, true}) {
+        platform::prepareBlankPictures(kWidth, kHeight, 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitForTheFirst && platform::readyBlankPictures(kWidth, kHeight) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Bitmap made(kWidth, kHeight, Bitmap::Format::Color32);
+        platform::releaseBlankPictures();
+        while (platform::makingBlankPictures() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(platform::makingBlankPictures()) << waitForTheFirst;
+        EXPECT_EQ(platform::readyBlankPictures(kWidth, kHeight), 0) << waitForTheFirst;
+        EXPECT_EQ(made.image().pixel(0, 0), 0xFFFFFFFFu) << waitForTheFirst;
+        EXPECT_EQ(made.image().pixel(kWidth - 1, kHeight - 1), 0xFFFFFFFFu) << waitForTheFirst;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LargeBitmap,
+    testing::Combine(testing::Values(std::pair{1280, 800}, std::pair{1024, 512},
+                                     std::pair{1023, 513}, std::pair{1, 600000},
+                                     std::pair{3001, 1999}),
+                     testing::Bool()));
 
 } // namespace

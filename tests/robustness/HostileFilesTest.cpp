@@ -14,6 +14,7 @@
 #include "platform/BmpFile.h"
 #include "platform/Errors.h"
 #include "platform/FileProbe.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFileReader.h"
 #include "platform/WordFile.h"
 #include "support/TestFiles.h"
@@ -175,7 +176,9 @@ TEST_P(SpecialFileTest, EveryReaderRefusesItInGerman) {
 TEST_P(SpecialFileTest, EveryImageReaderRefusesItWithoutWaiting) {
     const std::function<void()> readers[] = {
         [&] { formats::PicImage image(name); },
-        [&] { formats::FitsImage image(name); },
+        [&] {
+            formats::FitsImage image(name, formats::OpenedFile(platform::openWithoutWaiting(name)));
+        },
         [&] { formats::RasterImage image(name); },
     };
     for (const auto& read : readers) {
