@@ -1,10 +1,12 @@
 #pragma once
 
+#include "StackedThread.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace measure {
@@ -62,8 +64,8 @@ class WorkerThreads {
     const std::function<void(unsigned)>* work_ = nullptr;
     // Last, so that the threads end before what they use goes. Ended threads are joined by
     // the next run or when the object goes.
-    std::vector<std::jthread> endedThreads_;
-    std::vector<std::jthread> threads_;
+    std::vector<std::unique_ptr<StackedThread>> endedThreads_;
+    std::vector<std::unique_ptr<StackedThread>> threads_;
 };
 
 } // namespace measure
