@@ -80,7 +80,7 @@ SpectrumProfile readProfile(const std::string& fileName, bool chosen, formats::I
     }
     try {
         if (chosen) {
-            return ReadChosenSpectrum(WholeImageChoice(fileName, open), open);
+            return ReadWholeImageSpectrum(fileName, open);
         }
         return ReadPicSpectrum(fileName, 0);
     } catch (const platform::Error& refused) {
