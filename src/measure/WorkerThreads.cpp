@@ -69,6 +69,16 @@ void WorkerThreads::endAfterNextRun() {
     endAfterNextRun_ = true;
 }
 
+void WorkerThreads::alongsideNextRun(std::function<void()> task) {
+    const std::lock_guard oneJob(runMutex_);
+    alongside_ = std::move(task);
+}
+
+std::function<void()> WorkerThreads::takeBackAlongside() {
+    const std::lock_guard oneJob(runMutex_);
+    return std::exchange(alongside_, {});
+}
+
 bool WorkerThreads::takePart(std::uint64_t number, unsigned& part) {
     std::uint64_t job = job_.load(std::memory_order_acquire);
     while (numberOf(job) == number && nextPartOf(job) < partsOf(job)) {
@@ -127,6 +137,9 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
             break;
         }
         threads_.push_back(std::move(thread));
+    }
+    if (alongside_) {
+        std::exchange(alongside_, {})();
     }
     // This thread takes parts too, until none is left: a part that no woken thread has taken
     // by then runs here, so a thread that the machine wakes late holds nothing up (where the

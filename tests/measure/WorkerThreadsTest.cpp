@@ -93,4 +93,31 @@ TEST(WorkerThreadsTest, ThreadsEndAfterTheRunTheyWereToldOf) {
     EXPECT_EQ(threadsOfThisProcess(), before + 4);
 }
 
+// Work handed to the next run is done once, by the thread that calls run, before run returns;
+// a run of one part does not do it, and it can then be taken back, so that no later run does.
+TEST(WorkerThreadsTest, AlongsideTaskIsDoneByTheCallerOfTheNextRunOfSeveralParts) {
+    measure::WorkerThreads threads;
+    int done = 0;
+    std::thread::id doneOn;
+    const auto task = [&] {
+        ++done;
+        doneOn = std::this_thread::get_id();
+    };
+
+    threads.alongsideNextRun(task);
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(doneOn, std::this_thread::get_id());
+    EXPECT_FALSE(threads.takeBackAlongside());
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+
+    threads.alongsideNextRun(task);
+    ASSERT_TRUE(eachPartRanOnce(threads, 1));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(threads.takeBackAlongside());
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+}
+
 } // namespace
