@@ -20,7 +20,7 @@ std::size_t guardBytes() {
 
 } // namespace
 
-StackedThread::StackedThread() {
+StackedThread::StackedThread(std::function<void()> body) : body_(std::move(body)) {
     void* mapped = ::mmap(nullptr, kStackBytes + guardBytes(), PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (mapped == MAP_FAILED) {
@@ -44,11 +44,10 @@ StackedThread::~StackedThread() {
     }
 }
 
-bool StackedThread::start(std::function<void()> body) {
+bool StackedThread::start() {
     if (stack_ == nullptr || started_) {
         return false;
     }
-    body_ = std::move(body);
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
         return false;

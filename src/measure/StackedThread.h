@@ -14,15 +14,17 @@ namespace measure {
 // long to start (docs/performance.md).
 class StackedThread {
   public:
-    StackedThread();
+    // `body` runs on the thread once it is started.
+    explicit StackedThread(std::function<void()> body);
     ~StackedThread();
     StackedThread(const StackedThread&) = delete;
     StackedThread& operator=(const StackedThread&) = delete;
 
     // False where no memory was to be had for the stack.
     bool hasStack() const { return stack_ != nullptr; }
-    // Runs `body` on the thread; false where it cannot be started (a process limit). At most once.
-    bool start(std::function<void()> body);
+    // Runs the body on the thread; false where it cannot be started (a process limit). At most
+    // once; throws nothing, so that it can follow the publishing of a job.
+    bool start();
 
   private:
     static void* enter(void* thread);

@@ -110,19 +110,22 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     endedThreads_.clear();
     // The stacks of the threads still missing are mapped before the job is published: the
     // threads then start while the first of them already work, and a start no longer waits
-    // for the memory map while they fault in their pages.
+    // for the memory map while they fault in their pages. All else that starting them
+    // allocates is allocated then too: a failure once the job is published would leave threads
+    // at work on it, its caller gone. A thread started after the job is published still sees
+    // it as new, and one started for the last run ends after it.
+    const std::uint64_t before = job_.load(std::memory_order_relaxed);
+    const unsigned generation = generation_.load(std::memory_order_relaxed);
     std::vector<std::unique_ptr<StackedThread>> starting;
     while (threads_.size() + starting.size() + 1 < shared) {
-        auto thread = std::make_unique<StackedThread>();
+        auto thread = std::make_unique<StackedThread>(
+            [this, before, generation] { serve(before, generation); });
         if (!thread->hasStack()) {
             break;
         }
         starting.push_back(std::move(thread));
     }
-    // A thread started after the job is published still sees it as new, and one started for
-    // the last run ends after it.
-    const std::uint64_t before = job_.load(std::memory_order_relaxed);
-    const unsigned generation = generation_.load(std::memory_order_relaxed);
+    threads_.reserve(threads_.size() + starting.size());
     work_ = &work;
     partsLeft_.store(shared, std::memory_order_relaxed);
     const bool lastRun = std::exchange(endAfterNextRun_, false);
@@ -133,7 +136,7 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     job_.store(jobWord(number, shared, 0), std::memory_order_release);
     job_.notify_all();
     for (std::unique_ptr<StackedThread>& thread : starting) {
-        if (!thread->start([this, before, generation] { serve(before, generation); })) {
+        if (!thread->start()) {
             break;
         }
         threads_.push_back(std::move(thread));

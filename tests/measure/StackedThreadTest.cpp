@@ -23,13 +23,13 @@ TEST(StackedThreadTest, RunsItsBodyElsewhereAndIsJoinedWhenItGoes) {
     std::optional<std::thread::id> ranOn;
     std::size_t sum = 0;
     {
-        measure::StackedThread thread;
-        ASSERT_TRUE(thread.hasStack());
-        ASSERT_TRUE(thread.start([&] {
+        measure::StackedThread thread([&] {
             sum = deepSum(std::size_t{4} << 20);
             ranOn = std::this_thread::get_id();
-        }));
-        EXPECT_FALSE(thread.start([] {})) << "a thread starts once";
+        });
+        ASSERT_TRUE(thread.hasStack());
+        ASSERT_TRUE(thread.start());
+        EXPECT_FALSE(thread.start()) << "a thread starts once";
     }
     ASSERT_TRUE(ranOn.has_value());
     EXPECT_NE(*ranOn, std::this_thread::get_id());
