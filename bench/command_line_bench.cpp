@@ -1,9 +1,9 @@
-// `spektrum --auswerten` on two spectra of the largest size, as a whole process, against reading
-// the two files alone (the two ReadSpectrum calls) in this process, timed in pairs. Beside it,
-// what the process costs without reading (a folder without spectra: it ends right after its
-// start), the identification and fits in this process, reading included, and the least that
-// a fresh process takes to read the two files on as many threads (command_line_floor.cpp), so
-// that the figure can be taken apart.
+// `spektrum --auswerten` on two spectra of the largest size (their folder, or the two files
+// named), as a whole process, against reading the two files alone (the two ReadSpectrum calls)
+// in this process, timed in pairs. Beside it, what the process costs without reading (a folder
+// without spectra: it ends right after its start), the identification and fits in this process,
+// reading included, and the least that a fresh process takes to read the two files on as many
+// threads (command_line_floor.cpp), so that the figure can be taken apart.
 
 #include "bench_data.h"
 #include "paired_timing.h"
@@ -57,6 +57,12 @@ int runEvaluation(const std::string& folder) {
     return runToItsEnd({SPEKTRUM_EXECUTABLE, "--auswerten", folder});
 }
 
+// The two images named, as `spektrum --auswerten OST WEST`.
+int runNamedEvaluation(const std::string& folder) {
+    return runToItsEnd(
+        {SPEKTRUM_EXECUTABLE, "--auswerten", folder + "/randlin1.pic", folder + "/randlin2.pic"});
+}
+
 void readBoth(const std::string& folder, Profile& east, Profile& west) {
     ReadSpectrum(folder + "/randlin1.pic", east);
     ReadSpectrum(folder + "/randlin2.pic", west);
@@ -65,9 +71,10 @@ void readBoth(const std::string& folder, Profile& east, Profile& west) {
 
 const std::string kLargest = "largest-spectra";
 
-void CommandLineBench(benchmark::State& state, const std::string& images) {
+void CommandLineBench(benchmark::State& state, const std::string& images,
+                      int (*evaluate)(const std::string&)) {
     const std::string folder = dataFolder + "/" + images;
-    if (runEvaluation(folder) != 0) {
+    if (evaluate(folder) != 0) {
         state.SkipWithError("spektrum --auswerten did not evaluate the images");
         return;
     }
@@ -75,7 +82,7 @@ void CommandLineBench(benchmark::State& state, const std::string& images) {
     Profile east{};
     Profile west{};
     RunPaired(
-        state, [&] { exitCode |= runEvaluation(folder); }, [&] { readBoth(folder, east, west); });
+        state, [&] { exitCode |= evaluate(folder); }, [&] { readBoth(folder, east, west); });
     if (exitCode != 0) {
         state.SkipWithError("spektrum --auswerten failed during the runs");
     }
@@ -136,7 +143,12 @@ void InProcessBench(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     dataFolder = BenchDataFolder(argc, argv);
-    benchmark::RegisterBenchmark("CommandLineEvaluation/largest", CommandLineBench, kLargest)
+    benchmark::RegisterBenchmark("CommandLineEvaluation/largest", CommandLineBench, kLargest,
+                                 runEvaluation)
+        ->UseManualTime()
+        ->Iterations(8);
+    benchmark::RegisterBenchmark("CommandLineEvaluation/largest_named", CommandLineBench, kLargest,
+                                 runNamedEvaluation)
         ->UseManualTime()
         ->Iterations(8);
     benchmark::RegisterBenchmark("CommandLineEvaluation/process_start", ProcessStartBench)
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(8);
     benchmark::RegisterBenchmark("CommandLineEvaluation/sample", CommandLineBench,
-                                 std::string("sample"))
+                                 std::string("sample"), runEvaluation)
         ->UseManualTime()
         ->Iterations(40);
     benchmark::RunSpecifiedBenchmarks();

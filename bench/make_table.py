@@ -127,6 +127,8 @@ def command_line_rows(f):
     reads = "its two ReadSpectrum calls"
     yield paired_row("`spektrum --auswerten`, two 765 × 65535 images, whole process",
                      f["CommandLineEvaluation/largest"], reads, "≤ 1.5×")
+    yield paired_row("`spektrum --auswerten OST WEST`, the same two images named, whole process",
+                     f["CommandLineEvaluation/largest_named"], reads, "≤ 1.5×")
     yield paired_row("the same process with nothing to read", f["CommandLineEvaluation/process_start"],
                      "two ReadSpectrum calls of the largest images")
     yield paired_row("floor: a fresh, statically linked process that only reads the two largest images",

@@ -35,3 +35,7 @@ ChosenSpectrum WholeImageChoice(const std::string& path, formats::ImageOpener op
 // Reads one chosen image; raises platform::GraphicError, naming the file (formats::
 // ReaderLibraryError when its reader cannot be loaded).
 SpectrumProfile ReadChosenSpectrum(const ChosenSpectrum& chosen, formats::ImageOpener open);
+
+// WholeImageChoice and ReadChosenSpectrum at once, the file opened once: what the command line
+// reads (each opening of a PIC file looks at it twice, about 25 µs).
+SpectrumProfile ReadWholeImageSpectrum(const std::string& path, formats::ImageOpener open);

@@ -16,7 +16,6 @@
 #include <future>
 #include <span>
 #include <stdexcept>
-#include <system_error>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -80,7 +79,7 @@ SpectrumProfile readProfile(const std::string& fileName, bool chosen, formats::I
     }
     try {
         if (chosen) {
-            return ReadChosenSpectrum(WholeImageChoice(fileName, open), open);
+            return ReadWholeImageSpectrum(fileName, open);
         }
         return ReadPicSpectrum(fileName, 0);
     } catch (const platform::Error& refused) {
@@ -92,16 +91,32 @@ std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
     return {read.profile.data(), read.width};
 }
 
-// The east limb is fitted on a thread of its own while the west image is read (the fits take
-// about 0.1 ms, the read 2.4 ms on all cores); where no thread can be started, when asked for.
-std::future<measure::LimbFits> fitMeanwhile(const SpectrumProfile& read, const std::string& name) {
-    const auto fit = [&read, &name] { return measure::fitLimb(columnsOf(read), name); };
-    try {
-        return std::async(std::launch::async, fit);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, fit);
+// The east limb's fits (about 0.1 ms) are done by the calling thread of the west read once that
+// read's threads are at work; where the west image is read on one thread, after it. The task
+// is taken back when the object goes, so that no later read runs it.
+class EastFitsAlongside {
+  public:
+    EastFitsAlongside(const SpectrumProfile& read, const std::string& name)
+        : fit_([&read, &name] { return measure::fitLimb(columnsOf(read), name); }),
+          fits_(fit_.get_future()) {
+        measure::WorkerThreads::shared().alongsideNextRun([this] { fit_(); });
     }
-}
+    ~EastFitsAlongside() { measure::WorkerThreads::shared().takeBackAlongside(); }
+    EastFitsAlongside(const EastFitsAlongside&) = delete;
+    EastFitsAlongside& operator=(const EastFitsAlongside&) = delete;
+
+    // Once the west image is read.
+    measure::LimbFits get() {
+        if (measure::WorkerThreads::shared().takeBackAlongside()) {
+            fit_();
+        }
+        return fits_.get();
+    }
+
+  private:
+    std::packaged_task<measure::LimbFits()> fit_;
+    std::future<measure::LimbFits> fits_;
+};
 
 // A message on one line, whatever the text it comes from holds.
 std::string oneLine(std::string text) {
@@ -124,7 +139,7 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE*
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
         const SpectrumProfile east = readProfile(files.east, files.chosen, open);
-        std::future<measure::LimbFits> eastFits = fitMeanwhile(east, files.east);
+        EastFitsAlongside eastFits(east, files.east);
         // The last read: its threads end while the rest is done, not at the process's exit.
         measure::WorkerThreads::shared().endAfterNextRun();
         const SpectrumProfile west = readProfile(files.west, files.chosen, open);

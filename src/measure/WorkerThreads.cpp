@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -70,6 +69,16 @@ void WorkerThreads::endAfterNextRun() {
     endAfterNextRun_ = true;
 }
 
+void WorkerThreads::alongsideNextRun(std::function<void()> task) {
+    const std::lock_guard oneJob(runMutex_);
+    alongside_ = std::move(task);
+}
+
+std::function<void()> WorkerThreads::takeBackAlongside() {
+    const std::lock_guard oneJob(runMutex_);
+    return std::exchange(alongside_, {});
+}
+
 bool WorkerThreads::takePart(std::uint64_t number, unsigned& part) {
     std::uint64_t job = job_.load(std::memory_order_acquire);
     while (numberOf(job) == number && nextPartOf(job) < partsOf(job)) {
@@ -96,30 +105,45 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
         return;
     }
     const std::lock_guard oneJob(runMutex_);
-    const auto mostParts = static_cast<unsigned>(kPartMask);
+    const unsigned shared = std::min(parts, static_cast<unsigned>(kPartMask));
     // They have returned, or return as soon as they run.
     endedThreads_.clear();
-    while (threads_.size() + 1 < std::min(parts, mostParts)) {
-        try {
-            // The job before this one: a thread that starts after the job is published must
-            // still see it as new.
-            const std::uint64_t before = job_.load(std::memory_order_relaxed);
-            const unsigned generation = generation_.load(std::memory_order_relaxed);
-            threads_.emplace_back([this, before, generation] { serve(before, generation); });
-        } catch (const std::system_error&) {
+    // The stacks of the threads still missing are mapped before the job is published: the
+    // threads then start while the first of them already work, and a start no longer waits
+    // for the memory map while they fault in their pages. All else that starting them
+    // allocates is allocated then too: a failure once the job is published would leave threads
+    // at work on it, its caller gone. A thread started after the job is published still sees
+    // it as new, and one started for the last run ends after it.
+    const std::uint64_t before = job_.load(std::memory_order_relaxed);
+    const unsigned generation = generation_.load(std::memory_order_relaxed);
+    std::vector<std::unique_ptr<StackedThread>> starting;
+    while (threads_.size() + starting.size() + 1 < shared) {
+        auto thread = std::make_unique<StackedThread>(
+            [this, before, generation] { serve(before, generation); });
+        if (!thread->hasStack()) {
             break;
         }
+        starting.push_back(std::move(thread));
     }
-    const unsigned shared = std::min(parts, mostParts);
+    threads_.reserve(threads_.size() + starting.size());
     work_ = &work;
     partsLeft_.store(shared, std::memory_order_relaxed);
     const bool lastRun = std::exchange(endAfterNextRun_, false);
     if (lastRun) {
         generation_.fetch_add(1, std::memory_order_relaxed);
     }
-    const std::uint64_t number = numberOf(job_.load(std::memory_order_relaxed)) + 1;
+    const std::uint64_t number = numberOf(before) + 1;
     job_.store(jobWord(number, shared, 0), std::memory_order_release);
     job_.notify_all();
+    for (std::unique_ptr<StackedThread>& thread : starting) {
+        if (!thread->start()) {
+            break;
+        }
+        threads_.push_back(std::move(thread));
+    }
+    if (alongside_) {
+        std::exchange(alongside_, {})();
+    }
     // This thread takes parts too, until none is left: a part that no woken thread has taken
     // by then runs here, so a thread that the machine wakes late holds nothing up (where the
     // parts share one queue of work, as the column sums' blocks, such a part finds it empty).

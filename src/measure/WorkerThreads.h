@@ -1,10 +1,12 @@
 #pragma once
 
+#include "StackedThread.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace measure {
@@ -36,6 +38,14 @@ class WorkerThreads {
     // ended only when the last of them got a core (up to a scheduler tick, 4 ms, later).
     void endAfterNextRun();
 
+    // Has the calling thread of the next run of more than one part do `task` once that run's
+    // threads are at work, before it takes parts of its own: work that would otherwise need a
+    // thread started for it (20-70 µs on the calling thread here) overlaps the run. `task` must
+    // not throw. takeBackAlongside returns it where no run has done it yet, and an empty
+    // function where one has.
+    void alongsideNextRun(std::function<void()> task);
+    std::function<void()> takeBackAlongside();
+
   private:
     // Serves the jobs after `before`, the job word when the thread was made, as long as the
     // generation is `generation`.
@@ -57,13 +67,14 @@ class WorkerThreads {
     // Threads serve while it is the one they were made in; it changes before a job is
     // published, so a thread that sees the job also sees it.
     std::atomic<unsigned> generation_{0};
-    bool endAfterNextRun_ = false; // guarded by runMutex_
+    bool endAfterNextRun_ = false;    // guarded by runMutex_
+    std::function<void()> alongside_; // guarded by runMutex_
     // Set before a job is published and kept until all its parts have returned.
     const std::function<void(unsigned)>* work_ = nullptr;
     // Last, so that the threads end before what they use goes. Ended threads are joined by
     // the next run or when the object goes.
-    std::vector<std::jthread> endedThreads_;
-    std::vector<std::jthread> threads_;
+    std::vector<std::unique_ptr<StackedThread>> endedThreads_;
+    std::vector<std::unique_ptr<StackedThread>> threads_;
 };
 
 } // namespace measure

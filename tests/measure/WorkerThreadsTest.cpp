@@ -5,10 +5,40 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iterator>
+#include <new>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Allocations the current thread may still make before one fails; below zero, none fails.
+thread_local long allocationsBeforeFailure = -1;
+
+} // namespace
+
+// The replacements are not inlined: the compiler would see free() meet a pointer from new.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (allocationsBeforeFailure == 0) {
+        throw std::bad_alloc();
+    }
+    if (allocationsBeforeFailure > 0) {
+        --allocationsBeforeFailure;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -91,6 +121,71 @@ TEST(WorkerThreadsTest, ThreadsEndAfterTheRunTheyWereToldOf) {
         ASSERT_TRUE(eachPartRanOnce(threads, 5)) << "job " << job;
     }
     EXPECT_EQ(threadsOfThisProcess(), before + 4);
+}
+
+// Work handed to the next run is done once, by the thread that calls run, before run returns;
+// a run of one part does not do it, and it can then be taken back, so that no later run does.
+TEST(WorkerThreadsTest, AlongsideTaskIsDoneByTheCallerOfTheNextRunOfSeveralParts) {
+    measure::WorkerThreads threads;
+    int done = 0;
+    std::thread::id doneOn;
+    const auto task = [&] {
+        ++done;
+        doneOn = std::this_thread::get_id();
+    };
+
+    threads.alongsideNextRun(task);
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(doneOn, std::this_thread::get_id());
+    EXPECT_FALSE(threads.takeBackAlongside());
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+
+    threads.alongsideNextRun(task);
+    ASSERT_TRUE(eachPartRanOnce(threads, 1));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(threads.takeBackAlongside());
+    ASSERT_TRUE(eachPartRanOnce(threads, 8));
+    EXPECT_EQ(done, 1);
+}
+
+// A run whose caller runs out of memory, at whichever of its allocations, either does the job
+// or fails with bad_alloc before any thread has started on it: no thread is left at work on a
+// job whose caller has gone, and the next run still gets each part once.
+TEST(WorkerThreadsTest, RunThatCannotAllocateLeavesNoThreadAtWork) {
+    auto failEachAllocationInTurn = [] {
+        for (long allowed = 0; allowed < 40; ++allowed) {
+            measure::WorkerThreads threads;
+            std::vector<std::atomic<int>> calls(6);
+            bool failed = false;
+            allocationsBeforeFailure = allowed;
+            try {
+                threads.run(6, [&](unsigned part) { calls[part].fetch_add(1); });
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            allocationsBeforeFailure = -1;
+            for (const auto& count : calls) {
+                if (count != (failed ? 0 : 1)) {
+                    return false;
+                }
+            }
+            if (!eachPartRanOnce(threads, 6)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::packaged_task<bool()> probe(failEachAllocationInTurn);
+    std::future<bool> done = probe.get_future();
+    std::thread prober(std::move(probe));
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        prober.detach();
+        FAIL() << "a run that could not allocate never returned";
+    }
+    prober.join();
+    EXPECT_TRUE(done.get());
 }
 
 } // namespace
