@@ -32,38 +32,44 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
     }
 }
 
+bool MouseRecorder::changesButtons(const Event& event) {
+    return buttonsCode(event.left, event.right) != MouseButtons;
+}
+
 void MouseRecorder::recordPress(const Event& event) {
-    if (pressUnseen_) {
+    if (changeUnseen_) {
         defer(event, true);
         return;
     }
     record(event);
-    pressUnseen_ = true;
+    changeUnseen_ = true;
 }
 
 void MouseRecorder::recordMoveOrRelease(const Event& event) {
-    const bool changesButtons = buttonsCode(event.left, event.right) != MouseButtons;
-    if (pressUnseen_ && (!deferred_.empty() || changesButtons)) {
+    const bool buttonsChange = changesButtons(event);
+    if (changeUnseen_ && (!deferred_.empty() || buttonsChange)) {
         defer(event, false);
         return;
     }
     record(event);
+    // The buttons up are held as a press is: a press that follows before a tick would
+    // otherwise hide the release, and the hook would take two clicks as one held press.
+    changeUnseen_ = changeUnseen_ || buttonsChange;
 }
 
 void MouseRecorder::tickSeen() {
-    pressUnseen_ = false;
+    changeUnseen_ = false;
     if (deferred_.empty()) {
         return;
     }
     const Deferred next = deferred_.front();
     deferred_.pop_front();
+    const bool buttonsChange = changesButtons(next.event);
     record(next.event);
     if (next.isPress) {
         --deferredPresses_;
     }
-    // A release before a waiting press is held too, so that the hook sees the buttons up
-    // between two clicks.
-    pressUnseen_ = next.isPress || !deferred_.empty();
+    changeUnseen_ = next.isPress || buttonsChange || !deferred_.empty();
 }
 
 void MouseRecorder::releaseHeld() {
@@ -72,5 +78,5 @@ void MouseRecorder::releaseHeld() {
         deferred_.clear();
     }
     deferredPresses_ = 0;
-    pressUnseen_ = false;
+    changeUnseen_ = false;
 }

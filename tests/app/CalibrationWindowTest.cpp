@@ -117,6 +117,29 @@ class CalibrationWindowTest : public QObject {
         QCOMPARE(LineX1, 20);
         QCOMPARE(LineX2, 100);
     }
+
+    // Over the form a release is not recorded: the buttons read up only with the next movement.
+    // When that movement and the second press come with no tick between them (a loaded
+    // machine), the hook must still see the buttons up before the second press.
+    void aMoveAndPressOverTheFormWithNoTickBetweenTakeTheSecondLine() {
+        window->GrafikinBitmapClick();
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QWidget* form = window->centralWidget();
+        QTest::mousePress(form, Qt::LeftButton, {}, {20, 10});
+        tick();
+        tick();
+        QTest::mouseRelease(form, Qt::LeftButton, {}, {20, 10});
+        tick();
+        QTest::mouseMove(form, {100, 10});
+        QTest::mousePress(form, Qt::LeftButton, {}, {100, 10});
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QVERIFY(Calibrated);
+        QCOMPARE(LineX1, 20);
+        QCOMPARE(LineX2, 100);
+    }
 };
 
 QTEST_MAIN(CalibrationWindowTest)
