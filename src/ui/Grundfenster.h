@@ -30,8 +30,8 @@ class Canvas;
 //
 // The timer ticks every millisecond while anything can change. After a tick that had nothing
 // to show and whose hook saw the same mouse record as on the tick before and changed no text,
-// it rests (ticks once a second) until a mouse event over the drawing area, a key, or any handler
-// the window runs wakes it, or the event loop, about to wait or just awake, finds a text or the
+// it rests (does not tick) until a mouse event over the drawing area, a key, or any handler the
+// window runs wakes it, or the event loop, about to wait or just awake, finds a text or the
 // mouse record other than the last tick left them. This relies on the timer hook being a
 // function of the mouse record and of state that only handlers and the hook itself change, as
 // TrackMouse is.

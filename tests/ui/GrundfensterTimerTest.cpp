@@ -100,11 +100,11 @@ class GrundfensterTimerTest : public QObject {
         platform::setErrorSink({});
     }
 
-    // At rest the timer ticks only once a second until input, a command or a change wakes it.
+    // At rest the timer wakes nobody: no tick is due until input, a command or a change wakes it.
     void restsOnceNothingChanges() {
         waitUntilResting();
         QVERIFY(window->Timer->isActive());
-        QVERIFY(window->Timer->remainingTime() > 500);
+        QVERIFY(window->Timer->remainingTime() > 24 * 3600 * 1000);
         QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 0 b = 0"));
     }
 
