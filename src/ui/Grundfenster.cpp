@@ -289,7 +289,8 @@ void TGrundfenster::OnTimer() {
 
 bool TGrundfenster::showsCurrentState() const {
     return lastTickMouse_ == MouseRecord{MouseX, MouseY, MouseButtons} &&
-           DrawingState.Title == shownTitle_ && DrawingState.ProgramName == shownProgramName_ &&
+           !mouseRecorder_.hasWaiting() && DrawingState.Title == shownTitle_ &&
+           DrawingState.ProgramName == shownProgramName_ &&
            DrawingState.StatusLeft == panel2Text_ && DrawingState.StatusRight == panel3Text_;
 }
 

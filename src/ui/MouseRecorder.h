@@ -27,6 +27,8 @@ class MouseRecorder {
     // record takes the latest event, as if nothing had been held, so that no press made before
     // reaches the hook later as a click of its own.
     void releaseHeld();
+    // Whether events wait for ticks to come: until then the record is not the latest.
+    bool hasWaiting() const { return !deferred_.empty(); }
 
     static std::int32_t buttonsCode(bool left, bool right);
 
