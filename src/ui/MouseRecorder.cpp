@@ -22,9 +22,18 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
     if (isPress && deferredPresses_ >= kMaxDeferredPresses) {
         return;
     }
+    // Between two presses at most two other events wait: the latest with the buttons that the
+    // first of them had (where a drag ended before its release) and the latest after that.
     if (!isPress && !deferred_.empty() && !deferred_.back().isPress) {
-        deferred_.back().event = event;
-        return;
+        const bool sameButtons =
+            buttonsCode(event.left, event.right) ==
+            buttonsCode(deferred_.back().event.left, deferred_.back().event.right);
+        const bool firstAfterAPress =
+            deferred_.size() < 2 || deferred_[deferred_.size() - 2].isPress;
+        if (sameButtons || !firstAfterAPress) {
+            deferred_.back().event = event;
+            return;
+        }
     }
     deferred_.push_back({event, isPress});
     if (isPress) {
@@ -46,15 +55,16 @@ void MouseRecorder::recordPress(const Event& event) {
 }
 
 void MouseRecorder::recordMoveOrRelease(const Event& event) {
-    const bool buttonsChange = changesButtons(event);
-    if (changeUnseen_ && (!deferred_.empty() || buttonsChange)) {
+    // While a change is unseen a movement waits too: the hook must see a press where it went
+    // down, not where the pointer was dragged to before the tick.
+    if (changeUnseen_) {
         defer(event, false);
         return;
     }
-    record(event);
     // The buttons up are held as a press is: a press that follows before a tick would
     // otherwise hide the release, and the hook would take two clicks as one held press.
-    changeUnseen_ = changeUnseen_ || buttonsChange;
+    changeUnseen_ = changesButtons(event);
+    record(event);
 }
 
 void MouseRecorder::tickSeen() {
