@@ -467,6 +467,25 @@ class GrundfensterTest : public QObject {
         QCOMPARE(MouseX, 300);
     }
 
+    // The right button down, the left added, the right let go, then the left: with no tick
+    // between them the hook still sees every state the buttons were in, the left alone included
+    // (a click, had a tick come then).
+    void bothButtonsBetweenTwoTicksReachTheHookStateByState() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.TimerProc = recordingTimerProc;
+        QWidget* image = window->GrafikBMP;
+        sendMouse(image, QEvent::MouseButtonPress, {60, 50}, Qt::RightButton, Qt::RightButton);
+        sendMouse(image, QEvent::MouseButtonPress, {60, 50}, Qt::LeftButton,
+                  Qt::LeftButton | Qt::RightButton);
+        sendMouse(image, QEvent::MouseButtonRelease, {60, 50}, Qt::RightButton, Qt::LeftButton);
+        sendMouse(image, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QCOMPARE(buttonsSeenByHook, (std::vector<int>{2, 3, 1, 0, 0}));
+    }
+
     void bitmapModeOnOffOnKeepsTheBitmap() {
         window->formCanvas().setPixel(3, 3, platform::makeRgb(255, 0, 0));
         window->GrafikinBitmapClick();
