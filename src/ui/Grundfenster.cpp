@@ -23,6 +23,8 @@
 #include <QStringEncoder>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr int kStatusBarHeight = 22;
@@ -46,11 +48,10 @@ StatusPanel* makeStatusPanel(QWidget* parent, const QColor& textColor) {
 }
 
 constexpr int kTickInterval = 1;
-// A resting timer is woken by a handler or by the event loop's check after code it ran; it still
-// ticks once a second, so that a state no wake-up reported (two clicks were seen to stay
-// unanswered under heavy load in the end-to-end tests, for a cause not found) reaches the hook
-// within a second instead of never.
-constexpr int kRestingTickInterval = 1000;
+// A resting timer does not tick until it is woken: whatever could change what a tick shows is
+// either a handler, which wakes it, or code the event loop runs, after which the loop's check
+// wakes it.
+constexpr int kRestingTickInterval = std::numeric_limits<int>::max();
 
 template <typename Handler> auto guarded(TGrundfenster* window, Handler handler) {
     return [window, handler] { window->runCommand([window, handler] { (window->*handler)(); }); };
@@ -288,7 +289,8 @@ void TGrundfenster::OnTimer() {
 
 bool TGrundfenster::showsCurrentState() const {
     return lastTickMouse_ == MouseRecord{MouseX, MouseY, MouseButtons} &&
-           DrawingState.Title == shownTitle_ && DrawingState.ProgramName == shownProgramName_ &&
+           !mouseRecorder_.hasWaiting() && DrawingState.Title == shownTitle_ &&
+           DrawingState.ProgramName == shownProgramName_ &&
            DrawingState.StatusLeft == panel2Text_ && DrawingState.StatusRight == panel3Text_;
 }
 

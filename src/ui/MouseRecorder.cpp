@@ -22,9 +22,18 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
     if (isPress && deferredPresses_ >= kMaxDeferredPresses) {
         return;
     }
+    // Between two presses at most two other events wait: the latest with the buttons that the
+    // first of them had (where a drag ended before its release) and the latest after that.
     if (!isPress && !deferred_.empty() && !deferred_.back().isPress) {
-        deferred_.back().event = event;
-        return;
+        const bool sameButtons =
+            buttonsCode(event.left, event.right) ==
+            buttonsCode(deferred_.back().event.left, deferred_.back().event.right);
+        const bool firstAfterAPress =
+            deferred_.size() < 2 || deferred_[deferred_.size() - 2].isPress;
+        if (sameButtons || !firstAfterAPress) {
+            deferred_.back().event = event;
+            return;
+        }
     }
     deferred_.push_back({event, isPress});
     if (isPress) {
@@ -32,38 +41,45 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
     }
 }
 
+bool MouseRecorder::changesButtons(const Event& event) {
+    return buttonsCode(event.left, event.right) != MouseButtons;
+}
+
 void MouseRecorder::recordPress(const Event& event) {
-    if (pressUnseen_) {
+    if (changeUnseen_) {
         defer(event, true);
         return;
     }
     record(event);
-    pressUnseen_ = true;
+    changeUnseen_ = true;
 }
 
 void MouseRecorder::recordMoveOrRelease(const Event& event) {
-    const bool changesButtons = buttonsCode(event.left, event.right) != MouseButtons;
-    if (pressUnseen_ && (!deferred_.empty() || changesButtons)) {
+    // While a change is unseen a movement waits too: the hook must see a press where it went
+    // down, not where the pointer was dragged to before the tick.
+    if (changeUnseen_) {
         defer(event, false);
         return;
     }
+    // The buttons up are held as a press is: a press that follows before a tick would
+    // otherwise hide the release, and the hook would take two clicks as one held press.
+    changeUnseen_ = changesButtons(event);
     record(event);
 }
 
 void MouseRecorder::tickSeen() {
-    pressUnseen_ = false;
+    changeUnseen_ = false;
     if (deferred_.empty()) {
         return;
     }
     const Deferred next = deferred_.front();
     deferred_.pop_front();
+    const bool buttonsChange = changesButtons(next.event);
     record(next.event);
     if (next.isPress) {
         --deferredPresses_;
     }
-    // A release before a waiting press is held too, so that the hook sees the buttons up
-    // between two clicks.
-    pressUnseen_ = next.isPress || !deferred_.empty();
+    changeUnseen_ = next.isPress || buttonsChange || !deferred_.empty();
 }
 
 void MouseRecorder::releaseHeld() {
@@ -72,5 +88,5 @@ void MouseRecorder::releaseHeld() {
         deferred_.clear();
     }
     deferredPresses_ = 0;
-    pressUnseen_ = false;
+    changeUnseen_ = false;
 }

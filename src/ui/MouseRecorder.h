@@ -4,10 +4,12 @@
 #include <deque>
 
 // Writes mouse events into MouseX, MouseY and MouseButtons for the timer hook to sample.
-// A press is held in the record until a tick has seen it: later events that would change the
-// buttons wait until then, so a press and release that arrive between two ticks (a touchpad
-// tap, a click sent by another program, clicks that waited while the program was held up)
-// still reach the hook as a press and then a release, one event a tick.
+// A change of the buttons (a press, a release, or over the form, where releases are not
+// recorded, the first movement with the buttons up) is held in the record until a tick has seen
+// it: later events wait until then, so a press and release that arrive between two ticks (a
+// touchpad tap, a click sent by another program, clicks that waited while the program was held
+// up) still reach the hook as a press and then a release, one event a tick, the press where it
+// went down.
 class MouseRecorder {
   public:
     struct Event {
@@ -25,6 +27,8 @@ class MouseRecorder {
     // record takes the latest event, as if nothing had been held, so that no press made before
     // reaches the hook later as a click of its own.
     void releaseHeld();
+    // Whether events wait for ticks to come: until then the record is not the latest.
+    bool hasWaiting() const { return !deferred_.empty(); }
 
     static std::int32_t buttonsCode(bool left, bool right);
 
@@ -33,14 +37,16 @@ class MouseRecorder {
         Event event;
         bool isPress = false;
     };
+    static bool changesButtons(const Event& event);
     void record(const Event& event);
     void defer(const Event& event, bool isPress);
 
-    // A press, or a release with a press waiting behind it, that no tick has seen yet.
-    bool pressUnseen_ = false;
-    // Presses and, between them, only the latest other event. At most kMaxDeferredPresses
-    // presses wait; further ones between two ticks are dropped, their movements and releases
-    // still folded into the last entry.
+    // A change of the buttons, or any event with others waiting behind it, that no tick has
+    // seen yet.
+    bool changeUnseen_ = false;
+    // Presses and, between them, at most two other events (see defer). At most
+    // kMaxDeferredPresses presses wait; further ones between two ticks are dropped, their
+    // movements and releases still folded into the last entry.
     static constexpr int kMaxDeferredPresses = 16;
     std::deque<Deferred> deferred_;
     int deferredPresses_ = 0;

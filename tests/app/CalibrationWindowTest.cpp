@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 // The calibration as a user makes it: Ctrl+R in the real window, then clicks on the image
 // control, with the ticks driven one by one.
@@ -116,6 +117,65 @@ class CalibrationWindowTest : public QObject {
         QVERIFY(Calibrated);
         QCOMPARE(LineX1, 20);
         QCOMPARE(LineX2, 100);
+    }
+
+    // Over the form a release is not recorded: the buttons read up only with the next movement.
+    // When that movement and the second press come with no tick between them (a loaded
+    // machine), the hook must still see the buttons up before the second press.
+    void aMoveAndPressOverTheFormWithNoTickBetweenTakeTheSecondLine() {
+        window->GrafikinBitmapClick();
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QWidget* form = window->centralWidget();
+        QTest::mousePress(form, Qt::LeftButton, {}, {20, 10});
+        tick();
+        tick();
+        QTest::mouseRelease(form, Qt::LeftButton, {}, {20, 10});
+        tick();
+        QTest::mouseMove(form, {100, 10});
+        QTest::mousePress(form, Qt::LeftButton, {}, {100, 10});
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QVERIFY(Calibrated);
+        QCOMPARE(LineX1, 20);
+        QCOMPARE(LineX2, 100);
+    }
+
+    // Lines dragged before the button comes up: the first line is where its press went down,
+    // the second, set anew while the button is held, where the button came up; the same
+    // whether the ticks came between the events or the program was held up through them all.
+    void draggedClicksSetTheSameLinesWithOrWithoutTicksBetween_data() {
+        QTest::addColumn<bool>("heldUp");
+        QTest::newRow("a tick after every event") << false;
+        QTest::newRow("held up through both drags") << true;
+    }
+
+    void draggedClicksSetTheSameLinesWithOrWithoutTicksBetween() {
+        QFETCH(bool, heldUp);
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(x, 10), window->GrafikBMP->mapToGlobal(QPointF(x, 10)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(window->GrafikBMP, &event);
+            if (!heldUp) {
+                tick();
+                tick();
+            }
+        };
+        for (const auto& [from, to] : {std::pair{20, 40}, std::pair{70, 110}}) {
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        }
+        for (int each = 0; each < 10; ++each) {
+            tick();
+        }
+        QVERIFY(Calibrated);
+        QCOMPARE(LineX1, 20);
+        QCOMPARE(LineX2, 110);
     }
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window, the input dialog and the program's end as only real X events and a window manager
 show them: the codes real keys leave in KeyBuffer (Delete, keypad keys, AltGr, dead keys), clicks
-on the status bar, Enter with the focus on "Abbruch", where the dialog opens, the copied picture
+on the status bar, the calibration's clicks and a burst of clicks while the program is held up, Enter with the focus on "Abbruch", where the dialog opens, the copied picture
 handed to a clipboard manager at every way out (SIGTERM included), and no settings file left in a
 fresh home folder.
 
@@ -102,6 +102,64 @@ def status_bar_clicks_are_no_calibration(session, app):
     app.wait_for_caption(MEASURING_TITLE)
 
 
+def clicks_while_held_up_calibrate(session, app):
+    step("Ctrl+R again; the program held up from the first line's release to the second click "
+         "still takes both lines")
+    session.key("ctrl+r")
+    app.wait_for_caption(CALIBRATION_TITLE)
+    left, top, _, _ = app.client
+    session.move_pointer(left + O2_COLUMNS[0], top + 200)
+    session.xdotool("mousedown", "1")
+    time.sleep(SETTLE)
+    app.process.send_signal(signal.SIGSTOP)
+    try:
+        session.xdotool("mouseup", "1")
+        session.press_at(left + O2_COLUMNS[1], top + 200)
+    finally:
+        app.process.send_signal(signal.SIGCONT)
+    app.wait_for_caption(MEASURING_TITLE)
+
+
+def status_bar_after_settling(session, app):
+    """The status bar once it has stayed the same for a while."""
+    def status_bar():
+        left, top, width, height = app.client
+        return session.screenshot().crop(left, top + height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT)
+
+    shown = [status_bar()]
+
+    def unchanged():
+        time.sleep(SETTLE)
+        now = status_bar()
+        same = now.data == shown[0].data
+        shown[0] = now
+        return same or "the status bar still changes"
+
+    poll(unchanged, "the status bar to settle")
+    return shown[0]
+
+
+def burst_at_one_spot_ends_on_the_pointer(session, app):
+    step("over the form, a triple click at one spot and a move away while the program is held "
+         "up: the readout ends where the pointer is, with the button up")
+    session.key("ctrl+b")
+    left, top, _, _ = app.client
+    row = top + 200
+    spot, away = left + O2_COLUMNS[0], left + O2_COLUMNS[0] + 100
+    session.move_pointer(spot, row)
+    app.process.send_signal(signal.SIGSTOP)
+    try:
+        session.xdotool("click", "--repeat", "3", "--delay", "1", "1", "mousemove", str(away), str(row))
+    finally:
+        app.process.send_signal(signal.SIGCONT)
+    after_burst = status_bar_after_settling(session, app)
+    session.move_pointer(away + 1, row)
+    session.move_pointer(away, row)
+    assert after_burst.data == status_bar_after_settling(session, app).data, (
+        "after the burst the status bar showed another column than a movement to the same spot")
+    session.key("ctrl+b")
+
+
 def copy_drawing_to_clipboard(session, app):
     step('"Bitmap -> ClipBoard" from the menu "Grafik"')
     left, top, _, _ = app.client
@@ -138,6 +196,8 @@ def main_window_suite(session, program, work):
             RunningProgram(session, program, folder, HOME=home, XDG_CONFIG_HOME="", XDG_CACHE_HOME="") as app:
         delete_keeps_the_start_up_text(session, app)
         status_bar_clicks_are_no_calibration(session, app)
+        clicks_while_held_up_calibrate(session, app)
+        burst_at_one_spot_ends_on_the_pointer(session, app)
         copy_drawing_to_clipboard(session, app)
         drawing = app.drawing_area()
         cancel_save_dialog(session, app)

@@ -229,8 +229,10 @@ class GrundfensterTest : public QObject {
         sendMouse(image, QEvent::MouseMove, {61, 50}, Qt::NoButton,
                   Qt::LeftButton | Qt::RightButton);
         QCOMPARE(MouseButtons, 3);
+        tick();
         sendMouse(image, QEvent::MouseButtonRelease, {61, 50}, Qt::LeftButton, Qt::RightButton);
         QCOMPARE(MouseButtons, 2);
+        tick();
         sendMouse(image, QEvent::MouseMove, {62, 50}, Qt::NoButton, Qt::MiddleButton);
         QCOMPARE(MouseButtons, 0);
     }
@@ -430,6 +432,58 @@ class GrundfensterTest : public QObject {
         }
         QCOMPARE(buttonsSeenByHook, (std::vector<int>{1, 0, 1, 0, 0}));
         QCOMPARE(MouseX, 300);
+    }
+
+    // The first click seen, the program is held up (a loaded machine) while the button comes up
+    // and the second click comes down: the buttons up must reach the hook between the two
+    // presses. Over the form a release is not recorded, and the buttons read up with the
+    // movement to the second click.
+    void aReleaseAndAPressBetweenTwoTicksReachTheHookInTurn_data() {
+        QTest::addColumn<bool>("bitmapMode");
+        QTest::addColumn<std::vector<int>>("buttonsSeen");
+        QTest::newRow("form") << false << std::vector<int>{1, 0, 1, 1, 1, 1};
+        QTest::newRow("bitmap") << true << std::vector<int>{1, 0, 1, 0, 0, 0};
+    }
+
+    void aReleaseAndAPressBetweenTwoTicksReachTheHookInTurn() {
+        QFETCH(bool, bitmapMode);
+        QFETCH(std::vector<int>, buttonsSeen);
+        if (bitmapMode) {
+            window->GrafikinBitmapClick();
+        }
+        window->PaintBox->hide();
+        QWidget* target = bitmapMode ? window->GrafikBMP : window->centralWidget();
+        DrawingState.TimerProc = recordingTimerProc;
+        QTest::mousePress(target, Qt::LeftButton, {}, {100, 100});
+        tick();
+        QTest::mouseRelease(target, Qt::LeftButton, {}, {100, 100});
+        QTest::mouseMove(target, {300, 100});
+        QTest::mousePress(target, Qt::LeftButton, {}, {300, 100});
+        QTest::mouseRelease(target, Qt::LeftButton, {}, {300, 100});
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QCOMPARE(buttonsSeenByHook, buttonsSeen);
+        QCOMPARE(MouseX, 300);
+    }
+
+    // The right button down, the left added, the right let go, then the left: with no tick
+    // between them the hook still sees every state the buttons were in, the left alone included
+    // (a click, had a tick come then).
+    void bothButtonsBetweenTwoTicksReachTheHookStateByState() {
+        window->GrafikinBitmapClick();
+        window->PaintBox->hide();
+        DrawingState.TimerProc = recordingTimerProc;
+        QWidget* image = window->GrafikBMP;
+        sendMouse(image, QEvent::MouseButtonPress, {60, 50}, Qt::RightButton, Qt::RightButton);
+        sendMouse(image, QEvent::MouseButtonPress, {60, 50}, Qt::LeftButton,
+                  Qt::LeftButton | Qt::RightButton);
+        sendMouse(image, QEvent::MouseButtonRelease, {60, 50}, Qt::RightButton, Qt::LeftButton);
+        sendMouse(image, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
+        for (int each = 0; each < 5; ++each) {
+            tick();
+        }
+        QCOMPARE(buttonsSeenByHook, (std::vector<int>{2, 3, 1, 0, 0}));
     }
 
     void bitmapModeOnOffOnKeepsTheBitmap() {

@@ -100,11 +100,11 @@ class GrundfensterTimerTest : public QObject {
         platform::setErrorSink({});
     }
 
-    // At rest the timer ticks only once a second until input, a command or a change wakes it.
+    // At rest the timer wakes nobody: no tick is due until input, a command or a change wakes it.
     void restsOnceNothingChanges() {
         waitUntilResting();
         QVERIFY(window->Timer->isActive());
-        QVERIFY(window->Timer->remainingTime() > 500);
+        QVERIFY(window->Timer->remainingTime() > 24 * 3600 * 1000);
         QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 0 b = 0"));
     }
 
@@ -206,6 +206,46 @@ class GrundfensterTimerTest : public QObject {
         waitUntilResting();
         QCOMPARE(changesOf(buttonsSeenByHook), (std::vector<int>{1, 0}));
         QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 100 b = 0"));
+    }
+
+    // Clicks that piled up while the program was held up can bring the same mouse record three
+    // times in a row (over the form a release is not recorded; the middle button is not
+    // recorded either): the timer must not rest while later events still wait behind them.
+    void aBurstOfClicksAtOneSpotEndsOnTheLastEvent_data() {
+        QTest::addColumn<bool>("bitmapMode");
+        QTest::addColumn<Qt::MouseButton>("clicked");
+        QTest::addColumn<Qt::MouseButtons>("heldThroughout");
+        QTest::newRow("triple click over the form")
+            << false << Qt::LeftButton << Qt::MouseButtons{};
+        QTest::newRow("middle button twice while the left is held over the bitmap")
+            << true << Qt::MiddleButton << Qt::MouseButtons{Qt::LeftButton};
+    }
+
+    void aBurstOfClicksAtOneSpotEndsOnTheLastEvent() {
+        QFETCH(bool, bitmapMode);
+        QFETCH(Qt::MouseButton, clicked);
+        QFETCH(Qt::MouseButtons, heldThroughout);
+        if (bitmapMode) {
+            window->GrafikinBitmapClick();
+            window->PaintBox->hide();
+        }
+        QWidget* target = bitmapMode ? window->GrafikBMP : window->centralWidget();
+        waitUntilResting();
+        const QPoint spot{100, 50};
+        if (heldThroughout != Qt::NoButton) {
+            sendMouse(target, QEvent::MouseButtonPress, spot, Qt::LeftButton, heldThroughout);
+        }
+        for (const QEvent::Type press :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}) {
+            sendMouse(target, press, spot, clicked, heldThroughout | clicked);
+            sendMouse(target, QEvent::MouseButtonRelease, spot, clicked, heldThroughout);
+        }
+        if (heldThroughout != Qt::NoButton) {
+            sendMouse(target, QEvent::MouseButtonRelease, spot, Qt::LeftButton, Qt::NoButton);
+        }
+        sendMouse(target, QEvent::MouseMove, {300, 50}, Qt::NoButton, Qt::NoButton);
+        waitUntilResting();
+        QCOMPARE(window->Panel2->text(), QStringLiteral(" x = 300 b = 0"));
     }
 
     void aHookThatChangesItsTextOnEveryTickKeepsTheTimerTicking() {
