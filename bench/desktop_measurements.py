@@ -73,6 +73,21 @@ def wait_for(check, what, timeout=20.0):
         time.sleep(0.05)
 
 
+def paced_steps(steps, per_second):
+    """Yields the step numbers on a fixed schedule of `per_second` steps, whatever each took."""
+    started = time.monotonic()
+    for step in range(steps):
+        pause = started + step / per_second - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
+        yield step
+
+
+def pointer_column_and_row(step):
+    """Where the moving pointer stands over the drawing at a step: a column at a time."""
+    return 220 + step % 100, 150 + step % 7
+
+
 def emit(name, **figures):
     print(json.dumps({"name": name, **figures}), flush=True)
 
@@ -247,11 +262,8 @@ class Program:
         the moves made a second."""
         steps = int(seconds * moves_per_second)
         started = time.monotonic()
-        for step in range(steps):
-            pause = started + step / moves_per_second - time.monotonic()
-            if pause > 0:
-                time.sleep(pause)
-            self.display.screen.move_pointer(*self.point(220 + step % 100, 150 + step % 7))
+        for step in paced_steps(steps, moves_per_second):
+            self.display.screen.move_pointer(*self.point(*pointer_column_and_row(step)))
         return steps / (time.monotonic() - started)
 
 

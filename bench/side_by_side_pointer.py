@@ -58,13 +58,10 @@ def measure_pair(displays, programs, sample, rate, seconds):
                   for _, program in started]
         steps = int(seconds * rate)
         begin = time.monotonic()
-        for step in range(steps):
-            pause = begin + step / rate - time.monotonic()
-            if pause > 0:
-                time.sleep(pause)
+        for step in desktop.paced_steps(steps, rate):
             for _, program in started:
-                program.display.screen.move_pointer(*program.point(220 + step % 100,
-                                                                   150 + step % 7))
+                program.display.screen.move_pointer(
+                    *program.point(*desktop.pointer_column_and_row(step)))
         elapsed = time.monotonic() - begin
         results = {}
         for (name, program), (cpu, wake_ups) in zip(started, before):
