@@ -12,6 +12,28 @@ CALIBRATION_TITLE = "spektrum: Eichung des Spektrums"
 MEASURING_TITLE = "spektrum: Wellenlängenmessung"
 
 
+# States of a thread in /proc that wait for something, as a program blocked in its event loop's
+# poll does; a starved thread waiting for the processor shows R.
+SLEEPING = frozenset("SDI")
+# Consecutive samples, the poll's interval apart, that must agree.
+IDLE_SAMPLES = 4
+
+
+def _threads_and_switches(pid):
+    """The states of the process's threads and how often they have been switched out, in sum:
+    a thread that slept all the while between two readings leaves the sum as it was."""
+    states, switches = set(), 0
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{thread}/status") as status:
+                fields = dict(line.split(":", 1) for line in status.read().splitlines())
+        except FileNotFoundError:
+            continue  # a thread that ended since the listing
+        states.add(fields["State"].split()[0])
+        switches += int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+    return frozenset(states), switches
+
+
 class RunningProgram:
     def __init__(self, session, executable, folder, arguments=(), window_class=WINDOW_CLASS,
                  error_output_closed=False, **environment):
@@ -128,6 +150,21 @@ class RunningProgram:
         for column in o2_columns:
             self.click_client(column, row)
         self.wait_for_caption(MEASURING_TITLE)
+
+    def wait_until_idle(self):
+        """Until every thread of the program has slept through a few samples: it has then handled
+        the input sent so far and handed its repaints to the X server. A fixed pause is not
+        enough for a program starved of the processor."""
+        samples = []
+
+        def idle():
+            self.assert_running()
+            samples.append(_threads_and_switches(self.process.pid))
+            del samples[:-IDLE_SAMPLES]
+            return (len(samples) == IDLE_SAMPLES and len({switches for _, switches in samples}) == 1 and
+                    all(states <= SLEEPING for states, _ in samples)) or "the program is busy"
+
+        poll(idle, "the program to be idle")
 
     def wait_for_exit(self, timeout=10.0):
         try:

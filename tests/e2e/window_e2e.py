@@ -70,7 +70,7 @@ def delete_keeps_the_start_up_text(session, app):
     poll(lambda: dark_pixels(app) > 1000 or "hardly any dark pixels", "the start-up text")
     session.key("Delete")
     session.key("F1", "Left")
-    time.sleep(SETTLE)
+    app.wait_until_idle()
     assert dark_pixels(app) > 1000, "a key of the key-code table ended the start-up text"
     session.key("a")
     app.wait_for_white_drawing_area()
@@ -81,19 +81,14 @@ def status_bar_clicks_are_no_calibration(session, app):
     session.key("ctrl+r")
     app.wait_for_caption(CALIBRATION_TITLE)
     left, top, width, height = app.client
-
-    def status_bar():
-        return session.screenshot().crop(left, top + height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT)
-
     # Right of the image the status bar shows the prompt alone; a press taken as the first line
     # would put the values under it and the second prompt there.
     session.move_pointer(left + width - 20, top + 100)
-    time.sleep(SETTLE)
-    before = status_bar()
+    before = status_bar_when_idle(session, app)
     for column in O2_COLUMNS:
         session.press_at(left + column, top + height - STATUS_BAR_HEIGHT // 2)
-    time.sleep(SETTLE)
-    assert status_bar().data == before.data, "presses on the status bar changed what it shows"
+    assert status_bar_when_idle(session, app).data == before.data, (
+        "presses on the status bar changed what it shows")
     assert app.caption() == CALIBRATION_TITLE, f'after two clicks on the status bar the caption reads "{app.caption()}"'
 
     step("the same two clicks on the drawing calibrate")
@@ -110,7 +105,7 @@ def clicks_while_held_up_calibrate(session, app):
     left, top, _, _ = app.client
     session.move_pointer(left + O2_COLUMNS[0], top + 200)
     session.xdotool("mousedown", "1")
-    time.sleep(SETTLE)
+    app.wait_until_idle()
     app.process.send_signal(signal.SIGSTOP)
     try:
         session.xdotool("mouseup", "1")
@@ -120,23 +115,11 @@ def clicks_while_held_up_calibrate(session, app):
     app.wait_for_caption(MEASURING_TITLE)
 
 
-def status_bar_after_settling(session, app):
-    """The status bar once it has stayed the same for a while."""
-    def status_bar():
-        left, top, width, height = app.client
-        return session.screenshot().crop(left, top + height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT)
-
-    shown = [status_bar()]
-
-    def unchanged():
-        time.sleep(SETTLE)
-        now = status_bar()
-        same = now.data == shown[0].data
-        shown[0] = now
-        return same or "the status bar still changes"
-
-    poll(unchanged, "the status bar to settle")
-    return shown[0]
+def status_bar_when_idle(session, app):
+    """The status bar once the program has handled the input sent so far."""
+    app.wait_until_idle()
+    left, top, width, height = app.client
+    return session.screenshot().crop(left, top + height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT)
 
 
 def burst_at_one_spot_ends_on_the_pointer(session, app):
@@ -152,10 +135,10 @@ def burst_at_one_spot_ends_on_the_pointer(session, app):
         session.xdotool("click", "--repeat", "3", "--delay", "1", "1", "mousemove", str(away), str(row))
     finally:
         app.process.send_signal(signal.SIGCONT)
-    after_burst = status_bar_after_settling(session, app)
+    after_burst = status_bar_when_idle(session, app)
     session.move_pointer(away + 1, row)
     session.move_pointer(away, row)
-    assert after_burst.data == status_bar_after_settling(session, app).data, (
+    assert after_burst.data == status_bar_when_idle(session, app).data, (
         "after the burst the status bar showed another column than a movement to the same spot")
     session.key("ctrl+b")
 
@@ -199,6 +182,8 @@ def main_window_suite(session, program, work):
         clicks_while_held_up_calibrate(session, app)
         burst_at_one_spot_ends_on_the_pointer(session, app)
         copy_drawing_to_clipboard(session, app)
+        # Where the menu stood, the drawing is on screen once the program has repainted it.
+        app.wait_until_idle()
         drawing = app.drawing_area()
         cancel_save_dialog(session, app)
 
