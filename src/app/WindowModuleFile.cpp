@@ -1,6 +1,7 @@
 #include "WindowModuleFile.h"
 
 #include "platform/Errors.h"
+#include "platform/OpenedFile.h"
 #include "platform/RegularFile.h"
 
 #include <elf.h>
@@ -13,31 +14,16 @@
 
 namespace {
 
-class OpenFile {
-  public:
-    explicit OpenFile(const std::string& path) : descriptor_(platform::openWithoutWaiting(path)) {}
-    ~OpenFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    bool readAt(std::uint64_t offset, void* bytes, std::size_t count) const {
-        return ::pread(descriptor_, bytes, count, static_cast<off_t>(offset)) ==
-               static_cast<ssize_t>(count);
-    }
-
-  private:
-    int descriptor_;
-};
+bool readAt(const platform::OpenedFile& file, std::uint64_t offset, void* bytes,
+            std::size_t count) {
+    return ::pread(file.descriptor(), bytes, count, static_cast<off_t>(offset)) ==
+           static_cast<ssize_t>(count);
+}
 
 // Whether every segment the loader maps lies inside the file's `size` bytes.
-bool segmentsInside(const OpenFile& file, std::uint64_t size) {
+bool segmentsInside(const platform::OpenedFile& file, std::uint64_t size) {
     Elf64_Ehdr header;
-    if (!file.readAt(0, &header, sizeof header) ||
+    if (!readAt(file, 0, &header, sizeof header) ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
         header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
         return true;
@@ -45,7 +31,7 @@ bool segmentsInside(const OpenFile& file, std::uint64_t size) {
     std::vector<Elf64_Phdr> segments(header.e_phnum);
     const std::uint64_t tableBytes = segments.size() * sizeof(Elf64_Phdr);
     if (header.e_phoff > size || tableBytes > size - header.e_phoff ||
-        !file.readAt(header.e_phoff, segments.data(), tableBytes)) {
+        !readAt(file, header.e_phoff, segments.data(), tableBytes)) {
         return false;
     }
     for (const Elf64_Phdr& segment : segments) {
@@ -61,8 +47,8 @@ bool segmentsInside(const OpenFile& file, std::uint64_t size) {
 
 std::optional<std::string> UnusableModuleFile(const std::string& path) {
     // Not waiting for a writer: a pipe opened this way is seen for what it is at once.
-    const OpenFile file(path);
-    if (file.descriptor() < 0) {
+    const platform::OpenedFile file(platform::openWithoutWaiting(path));
+    if (!file.isOpen()) {
         return std::nullopt; // the loader's own open fails the same way and says why
     }
     struct stat status {};

@@ -111,7 +111,7 @@ class FitsImage::HandleLease {
     std::unique_ptr<Handle> handle_;
 };
 
-FitsImage::FitsImage(const std::string& path, OpenedFile file)
+FitsImage::FitsImage(const std::string& path, platform::OpenedFile file)
     : ImageSource(path), file_(std::move(file)) {
     if (!file_.isOpen()) {
         throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ImageSource.h"
-#include "OpenedFile.h"
+
+#include "platform/OpenedFile.h"
 
 #include <memory>
 #include <mutex>
@@ -26,7 +27,7 @@ class FitsImage : public ImageSource {
     // Reads the header of `file`, opened from `path` (CheckImageFile), which the image keeps.
     // Raises ImageError when it is not open, no regular file, not FITS, holds no 2-D image or
     // is damaged.
-    FitsImage(const std::string& path, OpenedFile file);
+    FitsImage(const std::string& path, platform::OpenedFile file);
     ~FitsImage() override;
 
     void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
@@ -52,7 +53,7 @@ class FitsImage : public ImageSource {
     // Every CFITSIO handle is opened through this one file and the raw rows are read from it,
     // so that all threads read it even when its name is given to another meanwhile (a
     // camera's next frame).
-    OpenedFile file_;
+    platform::OpenedFile file_;
     std::string handleName_;
 
     int hduNumber_ = 1;

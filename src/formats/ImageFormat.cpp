@@ -40,7 +40,7 @@ CheckedImageFile CheckImageFile(const std::string& path) {
     // Checked on what was opened: the name may have been swapped for a named pipe since it
     // was checked, and opening that as a stream would wait for a writer. Such a file is left
     // to the reader its name says, which refuses it.
-    OpenedFile file(platform::openWithoutWaiting(path));
+    platform::OpenedFile file(platform::openWithoutWaiting(path));
     if (file.isOpen() && platform::isRegularFile(file.descriptor())) {
         std::array<char, kFitsStart.size()> bytes{};
         const ssize_t got = ::pread(file.descriptor(), bytes.data(), bytes.size(), 0);
@@ -49,7 +49,7 @@ CheckedImageFile CheckImageFile(const std::string& path) {
             return {ImageFormat::Fits, std::move(file)};
         }
     }
-    return {hasPicExtension(path) ? ImageFormat::Pic : ImageFormat::Raster, OpenedFile()};
+    return {hasPicExtension(path) ? ImageFormat::Pic : ImageFormat::Raster, platform::OpenedFile()};
 }
 
 ImageFormat FormatOf(const std::string& path) {

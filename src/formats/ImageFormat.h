@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenedFile.h"
+#include "platform/OpenedFile.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ ImageFormat FormatOf(const std::string& path);
 // reader, so that the file is opened once for both.
 struct CheckedImageFile {
     ImageFormat format = ImageFormat::Raster;
-    OpenedFile file; // for FITS the opened regular file, otherwise nothing
+    platform::OpenedFile file; // for FITS the opened regular file, otherwise nothing
 };
 CheckedImageFile CheckImageFile(const std::string& path);
 

@@ -177,7 +177,8 @@ TEST_P(SpecialFileTest, EveryImageReaderRefusesItWithoutWaiting) {
     const std::function<void()> readers[] = {
         [&] { formats::PicImage image(name); },
         [&] {
-            formats::FitsImage image(name, formats::OpenedFile(platform::openWithoutWaiting(name)));
+            formats::FitsImage image(name,
+                                     platform::OpenedFile(platform::openWithoutWaiting(name)));
         },
         [&] { formats::RasterImage image(name); },
     };

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace formats {
+namespace platform {
 
 OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
     if (this != &other) {
@@ -21,4 +21,4 @@ OpenedFile::~OpenedFile() {
     }
 }
 
-} // namespace formats
+} // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace formats {
+namespace platform {
 
 // A file descriptor owned by one reader and closed with it; -1 when nothing is open.
 class OpenedFile {
@@ -22,4 +22,4 @@ class OpenedFile {
     int descriptor_ = -1;
 };
 
-} // namespace formats
+} // namespace platform
