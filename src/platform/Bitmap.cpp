@@ -15,7 +15,6 @@ namespace {
 QImage blankImage(int width, int height, bool& white) {
     void* pixels = takePictureMemory(width, height, white);
     if (pixels == nullptr) {
-        white = false;
         return QImage(width, height, QImage::Format_RGB32);
     }
     return QImage(
