@@ -2,8 +2,7 @@
 
 #include "Cfitsio.h"
 #include "ImageError.h"
-
-#include "platform/RegularFile.h"
+#include "ImageFile.h"
 
 #include <algorithm>
 #include <array>
@@ -113,13 +112,7 @@ class FitsImage::HandleLease {
 
 FitsImage::FitsImage(const std::string& path, platform::OpenedFile file)
     : ImageSource(path), file_(std::move(file)) {
-    if (!file_.isOpen()) {
-        throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
-    }
-    if (!platform::isRegularFile(file_.descriptor())) {
-        throw ImageError("Die Datei " + quotedName(path) +
-                         " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
-    }
+    RefuseUnreadableImageFile(file_, path);
     handleName_ = "/proc/self/fd/" + std::to_string(file_.descriptor());
     auto handle = std::make_unique<Handle>();
     int status = 0;

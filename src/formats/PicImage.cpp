@@ -1,8 +1,7 @@
 #include "PicImage.h"
 
 #include "ImageError.h"
-
-#include "platform/RegularFile.h"
+#include "ImageFile.h"
 
 #include <array>
 #include <bit>
@@ -42,21 +41,9 @@ bool readFully(int descriptor, void* to, std::size_t count, std::uint64_t offset
 
 } // namespace
 
-PicImage::PicImage(const std::string& path) : ImageSource(path) {
-    // Checked on what was opened: the name may have been swapped for a named pipe or a link
-    // to a device since the format was told by it.
-    descriptor_ = platform::openWithoutWaiting(path);
-    if (descriptor_ < 0) {
-        throw ImageError("Die Datei " + quotedName(path) + " l\u00E4sst sich nicht \u00F6ffnen.");
-    }
-    if (!platform::isRegularFile(descriptor_)) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-        throw ImageError("Die Datei " + quotedName(path) +
-                         " ist keine gew\u00F6hnliche Datei und wird nicht gelesen.");
-    }
+PicImage::PicImage(const std::string& path) : ImageSource(path), file_(OpenImageFile(path)) {
     std::array<unsigned char, kHeaderBytes> header{};
-    if (!readFully(descriptor_, header.data(), header.size(), 0)) {
+    if (!readFully(file_.descriptor(), header.data(), header.size(), 0)) {
         refuseShort();
     }
     // A data start given in bytes, taken to the word below as the PIC reader does.
@@ -64,21 +51,13 @@ PicImage::PicImage(const std::string& path) : ImageSource(path) {
     width_ = wordAt(header.data(), kWidthByte);
     height_ = wordAt(header.data(), kHeightByte);
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0 ||
+    if (::fstat(file_.descriptor(), &status) != 0 ||
         static_cast<std::uint64_t>(status.st_size) < dataOffset_ + width_ * height_ * 2) {
         refuseShort();
     }
 }
 
-PicImage::~PicImage() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
-
 void PicImage::refuseShort() {
-    ::close(descriptor_);
-    descriptor_ = -1;
     throw ImageError("Die PIC-Datei " + quotedName(path()) +
                      " endet vor dem Ende ihres Kopfes oder ihrer Bildzeilen.");
 }
@@ -92,7 +71,7 @@ void PicImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint6
     for (std::size_t read = 0; read < reads; ++read) {
         const std::uint64_t offset = dataOffset_ + (firstRow + read) * rowBytes + firstColumn * 2;
         std::uint16_t* to = samples + read * wordsPerRead;
-        if (!readFully(descriptor_, to, wordsPerRead * 2, offset)) {
+        if (!readFully(file_.descriptor(), to, wordsPerRead * 2, offset)) {
             throw ImageError("Die PIC-Datei " + quotedName(path()) +
                              " l\u00E4sst sich nicht zu Ende lesen.");
         }

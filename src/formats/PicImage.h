@@ -2,6 +2,8 @@
 
 #include "ImageSource.h"
 
+#include "platform/OpenedFile.h"
+
 namespace formats {
 
 // A PIC spectrum image (little-endian 16-bit words: the data start at byte 2, width and height
@@ -11,7 +13,6 @@ class PicImage : public ImageSource {
   public:
     // Raises ImageError when the file cannot be opened or ends before its header or its rows.
     explicit PicImage(const std::string& path);
-    ~PicImage() override;
 
     void readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint64_t firstColumn,
                   std::size_t columnCount, std::uint16_t* samples) const override;
@@ -19,7 +20,7 @@ class PicImage : public ImageSource {
   private:
     [[noreturn]] void refuseShort();
 
-    int descriptor_ = -1;
+    platform::OpenedFile file_;
     std::uint64_t dataOffset_ = 0;
 };
 
