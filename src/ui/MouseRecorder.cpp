@@ -12,10 +12,14 @@ std::int32_t MouseRecorder::buttonsCode(bool left, bool right) {
     return right ? 2 : 0;
 }
 
+std::int32_t MouseRecorder::buttonsOf(const Event& event) {
+    return buttonsCode(event.left, event.right);
+}
+
 void MouseRecorder::record(const Event& event) {
     MouseX = event.x;
     MouseY = event.y;
-    MouseButtons = buttonsCode(event.left, event.right);
+    MouseButtons = buttonsOf(event);
 }
 
 void MouseRecorder::defer(const Event& event, bool isPress) {
@@ -25,9 +29,7 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
     // Between two presses at most two other events wait: the latest with the buttons that the
     // first of them had (where a drag ended before its release) and the latest after that.
     if (!isPress && !deferred_.empty() && !deferred_.back().isPress) {
-        const bool sameButtons =
-            buttonsCode(event.left, event.right) ==
-            buttonsCode(deferred_.back().event.left, deferred_.back().event.right);
+        const bool sameButtons = buttonsOf(event) == buttonsOf(deferred_.back().event);
         const bool firstAfterAPress =
             deferred_.size() < 2 || deferred_[deferred_.size() - 2].isPress;
         if (sameButtons || !firstAfterAPress) {
@@ -42,7 +44,7 @@ void MouseRecorder::defer(const Event& event, bool isPress) {
 }
 
 bool MouseRecorder::changesButtons(const Event& event) {
-    return buttonsCode(event.left, event.right) != MouseButtons;
+    return buttonsOf(event) != MouseButtons;
 }
 
 void MouseRecorder::recordPress(const Event& event) {

@@ -37,6 +37,7 @@ class MouseRecorder {
         Event event;
         bool isPress = false;
     };
+    static std::int32_t buttonsOf(const Event& event);
     static bool changesButtons(const Event& event);
     void record(const Event& event);
     void defer(const Event& event, bool isPress);
