@@ -59,3 +59,11 @@ def write_fixture(folder):
     for name in _SPECTRA:
         write_spectrum(folder, name)
     write_bmp24(os.path.join(folder, "randlin.bmp"), background_image())
+
+
+def fixture_folder(parent, name):
+    """Makes the folder `name` in `parent` with the fixture in it; returns its path."""
+    folder = os.path.join(parent, name)
+    os.mkdir(folder)
+    write_fixture(folder)
+    return folder

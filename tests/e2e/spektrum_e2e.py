@@ -9,7 +9,7 @@ import os
 import sys
 import tempfile
 
-from fixture import O2_COLUMNS, background_image, write_fixture
+from fixture import O2_COLUMNS, background_image, fixture_folder
 from images import read_bmp
 from plot_check import check_dots, check_plot
 from plot_model import EvaluationModel
@@ -139,9 +139,7 @@ def run_suite(program):
     with tempfile.TemporaryDirectory(prefix="spektrum-e2e-") as work:
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
-        folder = os.path.join(work, "messung")
-        os.mkdir(folder)
-        write_fixture(folder)
+        folder = fixture_folder(work, "messung")
         with (XSession(runtime) as session, RunningProgram(session, program, folder) as app,
               screen_kept_on_failure(session, "e2e-failure.png")):
             check_start(session, app)

@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from fixture import O2_COLUMNS, write_fixture
+from fixture import O2_COLUMNS, fixture_folder
 from images import read_bmp
 from program import CALIBRATION_TITLE, MEASURING_TITLE, STATUS_BAR_HEIGHT, RunningProgram
 from suite import run_steps, screen_kept_on_failure, step
@@ -170,11 +170,9 @@ def files_under(folder):
 
 
 def main_window_suite(session, program, work):
-    folder = os.path.join(work, "messung")
+    folder = fixture_folder(work, "messung")
     home = os.path.join(work, "home")
-    os.mkdir(folder)
     os.mkdir(home)
-    write_fixture(folder)
     with ClipboardManager(session, os.path.join(work, "saved-by-manager.bmp")) as manager, \
             RunningProgram(session, program, folder, HOME=home, XDG_CONFIG_HOME="", XDG_CACHE_HOME="") as app:
         delete_keeps_the_start_up_text(session, app)
@@ -210,11 +208,9 @@ def termination_suite(session, program, work):
     step("SIGTERM, as a session that ends sends it, with the dialog \"Grafik speichern\" open: the "
          "program leaves as \"Ende\" does, the copied drawing goes to the clipboard manager, and "
          "nothing stays behind in the folder for temporary files")
-    folder = os.path.join(work, "beendet")
+    folder = fixture_folder(work, "beendet")
     scratch = os.path.join(work, "tmp")
-    os.mkdir(folder)
     os.mkdir(scratch)
-    write_fixture(folder)
     with ClipboardManager(session, os.path.join(work, "saved-at-sigterm.bmp")) as manager, \
             RunningProgram(session, program, folder, HOME=os.path.join(work, "home"), TMPDIR=scratch) as app:
         app.wait_for_main_window()
@@ -234,9 +230,7 @@ def termination_suite(session, program, work):
 def closed_error_output_suite(session, program, work):
     step("started without a standard error and without XDG_RUNTIME_DIR, so that Qt warns at the "
          "start: the window comes, and \"Ende\" ends the program with 0")
-    folder = os.path.join(work, "ohne-fehlerausgabe")
-    os.mkdir(folder)
-    write_fixture(folder)
+    folder = fixture_folder(work, "ohne-fehlerausgabe")
     with RunningProgram(session, program, folder, error_output_closed=True,
                         HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR="") as app:
         app.wait_for_main_window()
@@ -262,9 +256,7 @@ KEYS_AND_CODES = (
 def key_buffer_suite(session, key_probe, work):
     step("every key of the key-code table, Enter, keypad Enter, Escape, AltGr and dead keys "
          "leave their codes in KeyBuffer")
-    folder = os.path.join(work, "tasten")
-    os.mkdir(folder)
-    write_fixture(folder)
+    folder = fixture_folder(work, "tasten")
     sent, expected = [], []
     for layout, keys, codes in KEYS_AND_CODES:
         sent.append((layout, keys))
