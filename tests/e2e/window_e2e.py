@@ -132,7 +132,10 @@ def burst_at_one_spot_ends_on_the_pointer(session, app):
     session.move_pointer(spot, row)
     app.process.send_signal(signal.SIGSTOP)
     try:
-        session.xdotool("click", "--repeat", "3", "--delay", "1", "1", "mousemove", str(away), str(row))
+        # The pause lets the X server take the clicks where they were made: on a busy machine
+        # it took a movement sent right behind them first and gave the later clicks its place.
+        session.xdotool("click", "--repeat", "3", "--delay", "1", "1", "sleep", "0.1",
+                        "mousemove", str(away), str(row))
     finally:
         app.process.send_signal(signal.SIGCONT)
     after_burst = status_bar_when_idle(session, app)
