@@ -75,6 +75,11 @@ CommandLine parseArguments(const std::vector<std::string>& arguments) {
     if (operands.size() > 2) {
         return fault("zu viele Argumente: \u201E" + operands[2] + "\u201C");
     }
+    // The window takes an empty folder or image name for none given, so it is refused here
+    // (the evaluation reports it as a name it cannot find).
+    if (std::find(operands.begin(), operands.end(), std::string()) != operands.end()) {
+        return fault("leeres Argument \u201E\u201C");
+    }
     if (operands.size() == 2) {
         commandLine.eastImage = operands[0];
         commandLine.westImage = operands[1];

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "Errors.h"
+#include "NoticeDisplay.h"
 #include "WorkingFolder.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -23,19 +27,42 @@ std::string startFolder(const std::string& proposedName) {
     return separator == 0 ? "/" : proposedName.substr(0, separator);
 }
 
-// Qt's dialog holds names as text. A folder whose name is no valid text in the file system's
-// encoding would be shown as another folder (its parent, in fact), and a save would land
-// there; such a folder is refused before the dialog opens.
-QString shownName(const std::string& bytes) {
+// Qt's dialog holds names as text: a name that is no valid text in the file system's encoding
+// cannot be given to it.
+bool showable(const std::string& bytes) {
     const QByteArray name = QByteArray::fromStdString(bytes);
-    const QString text = QFile::decodeName(name);
-    if (QFile::encodeName(text) != name) {
-        throw InOutError("Der Ordner " + quoted(text.toStdString()) +
-                         " hat einen Namen, den das Dateiauswahlfenster nicht darstellen kann "
-                         "(er ist kein g\u00FCltiger UTF-8-Text). Bitte einen anderen Ordner "
-                         "w\u00E4hlen oder den Ordner umbenennen.");
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QString shown(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string homeOrRoot() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' && showable(home) ? std::string(home) : "/";
+}
+
+std::string withoutFolder(const std::string& fileName) {
+    const auto separator = fileName.find_last_of('/');
+    return separator == std::string::npos ? fileName : fileName.substr(separator + 1);
+}
+
+// The folder the dialog starts in and the name it proposes there. A folder whose name the
+// dialog cannot show would be shown as another folder (its parent, in fact), and a save would
+// land there unseen; the dialog starts in the home folder instead, and the user is told.
+std::pair<QString, QString> startingPlace(const std::string& proposedName) {
+    const std::string folder = startFolder(proposedName);
+    if (showable(folder) && showable(proposedName)) {
+        return {shown(folder), shown(proposedName)};
     }
-    return text;
+    const std::string home = homeOrRoot();
+    showNotice("Der Ordner " + quoted(shown(folder).toStdString()) +
+               " hat einen Namen, den das Dateiauswahlfenster nicht darstellen kann (er ist "
+               "kein g\u00FCltiger UTF-8-Text). Es beginnt deshalb im Ordner " +
+               quoted(home) + ".");
+    const std::string name = withoutFolder(proposedName);
+    return {shown(home), showable(name) ? shown(name) : QString()};
 }
 
 // Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
@@ -67,7 +94,7 @@ std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     if (title.isEmpty()) {
         title = saving ? QStringLiteral("Grafik speichern") : QStringLiteral("Grafik laden");
     }
-    const QString folder = shownName(startFolder(request.proposedName));
+    const auto [folder, proposedName] = startingPlace(request.proposedName);
     QFileDialog dialog(QApplication::activeWindow(), title, folder,
                        table ? QStringLiteral("CSV-Tabellen (*.csv *.CSV)")
                              : QStringLiteral("Bitmap-Dateien (*.BMP *.bmp)"));
@@ -76,8 +103,8 @@ std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.proposedName.empty()) {
-        dialog.selectFile(shownName(request.proposedName));
+    if (!proposedName.isEmpty()) {
+        dialog.selectFile(proposedName);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

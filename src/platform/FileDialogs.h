@@ -23,10 +23,9 @@ struct FileDialogRequest {
 };
 
 // The chosen file's full path as the file system's bytes, or nothing when the user cancelled.
-// Raises InOutError before the dialog opens when the folder it would start in has a name the
-// dialog cannot show. Saving replaces an
-// existing file without asking; opening also accepts a typed name of a file that does not
-// exist.
+// When the folder it would start in has a name the dialog cannot show, the dialog starts in the
+// home folder and a notice says so. Saving replaces an existing file without asking; opening
+// also accepts a typed name of a file that does not exist.
 std::optional<std::string> askSaveFileName(const std::string& proposedName,
                                            FileType type = FileType::Bitmap,
                                            const std::string& title = {});

@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"unknownOption", {"--farbe"}, Request::Fault, ""},
         Call{"twoImages", {"ost.fits", "west.fits"}, Request::RunWindow, ""},
         Call{"threeOperands", {"a", "b", "c"}, Request::Fault, ""},
+        // An empty name would be taken for none: the window would start in the folder it was
+        // started in, or without the chosen images, and say nothing.
+        Call{"emptyFolderName", {""}, Request::Fault, ""},
+        Call{"emptyEastImage", {"", "west.fits"}, Request::Fault, ""},
+        Call{"emptyWestImage", {"ost.fits", ""}, Request::Fault, ""},
         Call{"qtOptionWithValue",
              {"-platform", "offscreen", "ordner"},
              Request::RunWindow,
@@ -74,6 +79,7 @@ TEST(CommandLineEvaluate, TakesItsOperandsAsTheSpectra) {
 TEST(CommandLineFault, NamesTheArgument) {
     EXPECT_NE(ParseCommandLine({"--farbe"}).fault.find("--farbe"), std::string::npos);
     EXPECT_NE(ParseCommandLine({"a", "b", "dritter"}).fault.find("dritter"), std::string::npos);
+    EXPECT_NE(ParseCommandLine({"ost.fits", ""}).fault.find("leeres Argument"), std::string::npos);
 }
 
 TEST(CommandLineImages, TwoOperandsAreTheEastAndWestImages) {

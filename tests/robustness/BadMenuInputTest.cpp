@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/FileDialogs.h"
+#include "platform/NoticeDisplay.h"
 #include "ui/Fenster.h"
 #include "ui/Grundfenster.h"
 #include "ui/ImageControl.h"
@@ -366,12 +367,20 @@ class BadMenuInputTest : public QObject {
         QVERIFY(!QImage(path("gut.BMP"), "BMP").isNull());
     }
 
-    // Qt's dialog holds names as text and cannot show a folder whose name is no UTF-8; it
-    // would open the parent folder instead, and a save with the proposed name would land
-    // there. The real dialog is used, and accepted as soon as it shows.
-    void dialogInAFolderItCannotShowRefusesAndWritesNothing() {
+    // Qt's dialog holds names as text and cannot show a folder whose name is no UTF-8: it
+    // would open the parent instead, as if it were that folder. It starts in the home folder
+    // then and says so, so that the drawing (and the measurement log) can still be saved where
+    // the dialog shows. The real dialog is used, and accepted as soon as it shows.
+    void dialogInAFolderItCannotShowStartsAtHome() {
         const QByteArray odd = QFile::encodeName(folder->path()) + "/bad\xFFname";
         QVERIFY(::mkdir(odd.constData(), 0700) == 0);
+        const QString home = path("home");
+        QVERIFY(QDir().mkdir(home));
+        const QByteArray formerHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        std::vector<std::string> notices;
+        platform::setNoticeSink(
+            [&notices](const std::string& notice) { notices.push_back(notice); });
         const QString formerFolder = QDir::currentPath();
         QVERIFY(::chdir(odd.constData()) == 0);
         platform::setFileDialogAnswerer({});
@@ -388,15 +397,20 @@ class BadMenuInputTest : public QObject {
 
         accepter.stop();
         QVERIFY(QDir::setCurrent(formerFolder));
-        QCOMPARE(errors.size(), std::size_t{2});
-        for (const std::string& message : errors) {
-            QVERIFY2(message.find("das Dateiauswahlfenster nicht darstellen kann") !=
-                         std::string::npos,
-                     message.c_str());
-        }
+        qputenv("HOME", formerHome);
+        platform::setNoticeSink({});
+        QCOMPARE(errors, std::vector<std::string>{});
+        QCOMPARE(notices.size(), std::size_t{1});
+        QVERIFY2(notices[0].find("das Dateiauswahlfenster nicht darstellen kann") !=
+                         std::string::npos &&
+                     notices[0].find(home.toStdString()) != std::string::npos,
+                 notices[0].c_str());
+        QCOMPARE(QDir(home).entryList(QDir::Files), QStringList{"spektru1.BMP"});
+        QCOMPARE(LoadFileName, (home + "/spektru1.BMP").toStdString());
+        QCOMPARE(SaveCounter, 2);
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{});
-        QCOMPARE(QDir(QFile::decodeName(odd)).entryList(QDir::Files).size(), 0);
-        QCOMPARE(SaveCounter, 1);
+        // Empty, or it would not go; QTemporaryDir cannot remove a name that is no UTF-8.
+        QVERIFY(::rmdir(odd.constData()) == 0);
     }
 };
 
