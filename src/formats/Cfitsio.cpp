@@ -1,5 +1,6 @@
 #include "Cfitsio.h"
 
+#include "CfitsioDescriptorDriver.h"
 #include "ImageError.h"
 
 #include <dlfcn.h>
@@ -39,6 +40,12 @@ LoadedCfitsio load() {
     SPEKTRUM_CFITSIO_FUNCTIONS(SPEKTRUM_CFITSIO_RESOLVE)
 #undef SPEKTRUM_CFITSIO_RESOLVE
     if (!loaded.failure.empty()) {
+        return loaded;
+    }
+    if (const int status = RegisterDescriptorDriver(functions); status != 0) {
+        loaded.failure = SPEKTRUM_CFITSIO_SONAME ": der Dateitreiber des Programms l\u00E4sst "
+                         "sich nicht anmelden (CFITSIO-Status " +
+                         std::to_string(status) + ")";
         return loaded;
     }
     loaded.functions = functions;

@@ -1,6 +1,7 @@
 #include "FitsImage.h"
 
 #include "Cfitsio.h"
+#include "CfitsioDescriptorDriver.h"
 #include "ImageError.h"
 #include "ImageFile.h"
 
@@ -113,12 +114,12 @@ class FitsImage::HandleLease {
 FitsImage::FitsImage(const std::string& path, platform::OpenedFile file)
     : ImageSource(path), file_(std::move(file)) {
     RefuseUnreadableImageFile(file_, path);
-    handleName_ = "/proc/self/fd/" + std::to_string(file_.descriptor());
+    // The program's driver reads this descriptor; the name carries nothing of the file's own,
+    // so CFITSIO's extended file names (filters, pipes, URLs) cannot be steered by it.
+    handleName_ = DescriptorFileName(file_.descriptor());
     auto handle = std::make_unique<Handle>();
     int status = 0;
-    // The disk-file form takes the name as it is: CFITSIO's extended file names (filters,
-    // pipes, URLs) could otherwise be steered by the name of a file.
-    if (cfitsio().fits_open_diskfile(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
+    if (cfitsio().ffopen(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist keine FITS-Datei, die das Programm lesen kann (CFITSIO: " +
@@ -312,7 +313,7 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
     auto handle = std::make_unique<Handle>();
     int status = 0;
     int hduType = 0;
-    if (cfitsio().fits_open_diskfile(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
+    if (cfitsio().ffopen(&handle->file, handleName_.c_str(), READONLY, &status) != 0) {
         handle->file = nullptr;
         refuseDamaged(path(), status);
     }
