@@ -42,12 +42,7 @@ LoadedCfitsio load() {
     if (!loaded.failure.empty()) {
         return loaded;
     }
-    if (const int status = RegisterDescriptorDriver(functions); status != 0) {
-        loaded.failure = SPEKTRUM_CFITSIO_SONAME ": der Dateitreiber des Programms l\u00E4sst "
-                         "sich nicht anmelden (CFITSIO-Status " +
-                         std::to_string(status) + ")";
-        return loaded;
-    }
+    functions.ownDriver = RegisterDescriptorDriver(functions) == 0;
     loaded.functions = functions;
     return loaded;
 }

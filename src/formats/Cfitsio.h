@@ -21,6 +21,7 @@ namespace formats {
     X(fits_is_compressed_image)                                                                    \
     X(fits_init_cfitsio)                                                                           \
     X(fits_movabs_hdu)                                                                             \
+    X(fits_open_diskfile)                                                                          \
     X(ffopen)                                                                                      \
     X(fits_read_key)                                                                               \
     X(fits_read_pix)                                                                               \
@@ -35,6 +36,10 @@ struct Cfitsio {
 #define SPEKTRUM_CFITSIO_MEMBER(name) decltype(&::name) name = nullptr;
     SPEKTRUM_CFITSIO_FUNCTIONS(SPEKTRUM_CFITSIO_MEMBER)
 #undef SPEKTRUM_CFITSIO_MEMBER
+    // Whether the program's own file driver is registered (CfitsioDescriptorDriver.h). CFITSIO's
+    // table of drivers has a fixed size, and Debian 12's leaves one place in it; a library
+    // without one opens the images through its disk driver, by their /proc/self/fd names.
+    bool ownDriver = false;
 };
 
 // The library's functions, loaded on the first call (safe from several threads at once).
