@@ -1,5 +1,6 @@
 #include "Cfitsio.h"
 
+#include "CfitsioDescriptorDriver.h"
 #include "ImageError.h"
 
 #include <dlfcn.h>
@@ -41,6 +42,7 @@ LoadedCfitsio load() {
     if (!loaded.failure.empty()) {
         return loaded;
     }
+    functions.ownDriver = RegisterDescriptorDriver(functions) == 0;
     loaded.functions = functions;
     return loaded;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -263,9 +264,19 @@ void SpectrumFilePanel::updatePreview() {
             MakeSpectrumPreview(*image_, checked, kPreviewWidth, kPreviewHeight)));
     } catch (const formats::ImageError& error) {
         text += QStringLiteral("\n") + QString::fromStdString(error.what());
-        Vorschau->setPixmap(QPixmap::fromImage(MakeSpectrumPreview(
-            *image_, formats::ProfileSettings{settings.transposed, settings.mirrored},
-            kPreviewWidth, kPreviewHeight)));
+        try {
+            Vorschau->setPixmap(QPixmap::fromImage(MakeSpectrumPreview(
+                *image_, formats::ProfileSettings{settings.transposed, settings.mirrored},
+                kPreviewWidth, kPreviewHeight)));
+        } catch (const formats::ImageError& unreadable) {
+            // The rows themselves cannot be read (a file cut short): no picture, and the
+            // message stays in the panel instead of leaving through the dialog's event loop.
+            Vorschau->setPixmap(QPixmap());
+            Vorschau->setText(QStringLiteral("(kein Bild)"));
+            if (std::string_view(unreadable.what()) != error.what()) {
+                text += QStringLiteral("\n") + QString::fromStdString(unreadable.what());
+            }
+        }
     }
     if (!notes_.isEmpty()) {
         text += QLatin1Char('\n') + notes_;

@@ -9,16 +9,28 @@
 
 namespace {
 
+// Rows up to this many samples are read whole; of a wider one (a header may declare any
+// width) only the sampled pixels are read, so that memory does not grow with the width.
+constexpr std::uint64_t kMostRowSamples = std::uint64_t{1} << 18;
+
 // The file's own orientation, sampled to at most `columns` × `rows`.
 QImage sampledImage(const formats::ImageSource& image, int columns, int rows) {
-    std::vector<std::uint16_t> row(image.width());
+    const bool wholeRows = image.width() <= kMostRowSamples;
+    std::vector<std::uint16_t> row(wholeRows ? image.width() : 0);
     std::vector<std::uint16_t> samples(static_cast<std::size_t>(columns) * rows);
     for (int y = 0; y < rows; ++y) {
         const std::uint64_t fileRow = image.height() * static_cast<std::uint64_t>(y) / rows;
-        image.readRect(fileRow, 1, 0, image.width(), row.data());
+        if (wholeRows) {
+            image.readRect(fileRow, 1, 0, image.width(), row.data());
+        }
         for (int x = 0; x < columns; ++x) {
-            samples[static_cast<std::size_t>(y) * columns + x] =
-                row[image.width() * static_cast<std::uint64_t>(x) / columns];
+            const std::uint64_t column = image.width() * static_cast<std::uint64_t>(x) / columns;
+            std::uint16_t& sample = samples[static_cast<std::size_t>(y) * columns + x];
+            if (wholeRows) {
+                sample = row[column];
+            } else {
+                image.readRect(fileRow, 1, column, 1, &sample);
+            }
         }
     }
     const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());

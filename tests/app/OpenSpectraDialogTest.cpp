@@ -30,6 +30,7 @@
 #include <fitsio.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -213,6 +214,33 @@ class OpenSpectraDialogTest : public QObject {
             QCOMPARE(errors.size(), std::size_t{1});
         });
         QVERIFY(!ChosenSpectra.has_value());
+    }
+
+    // A camera file whose header is whole but whose rows end early opens, and only the reading
+    // of its rows fails: the panel says so without a picture while the dialog stays open, and
+    // Start, which reads the rows, says so again.
+    void fileCutShortIsShownInThePanelAndAtStart() {
+        const std::string cut = folder->file("gekuerzt.fits");
+        std::filesystem::copy_file(folder->file("west.fits"), cut);
+        std::filesystem::resize_file(cut, 2880 + 1000 * 2 * 3);
+        withDialog([&](OpenSpectraDialog& dialog) {
+            typePath(*dialog.OstPanel, folder->file("ost.png"));
+            typePath(*dialog.WestPanel, cut);
+            QVERIFY(dialog.isVisible());
+            const QString shown = dialog.WestPanel->HinweisText->text();
+            QVERIFY2(shown.contains(QStringLiteral("gekuerzt.fits")), qPrintable(shown));
+            QVERIFY2(shown.contains(QString::fromUtf8("beschädigt")), qPrintable(shown));
+            QVERIFY(dialog.WestPanel->Vorschau->pixmap().isNull());
+            QTest::mouseClick(dialog.UebernehmenBtn, Qt::LeftButton);
+        });
+        QVERIFY(errors.empty());
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(errors.size(), std::size_t{1});
+        QVERIFY(errors[0].find("gekuerzt.fits") != std::string::npos);
+        QVERIFY(!EvaluationDone);
     }
 
     // A name from the command line that is no UTF-8: the field shows it changed, but the file

@@ -615,6 +615,46 @@ INSTANTIATE_TEST_SUITE_P(StoredTypes, FitsNameGivenToTheNextFrameTest,
                                                                          : "float");
                          });
 
+std::ptrdiff_t openDescriptorCount() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator{});
+}
+
+// Every CFITSIO handle on an image, one for each thread that reads it, reads the descriptor the
+// reader opened: no other file is opened while the image is read, and a file cut short under
+// the readers is refused as damaged, whether its rows are read raw or through CFITSIO.
+class FitsHandlesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FitsHandlesTest, readThroughTheReadersOwnDescriptor) {
+    constexpr int kFrameWidth = 700;
+    constexpr int kFrameHeight = 3000;
+    const ScratchFolder folder;
+    const std::string name = folder.file("frame.fits");
+    writeFits(name, fits(GetParam(), {kFrameWidth, kFrameHeight}),
+              asValues(rampSamples(kFrameWidth, kFrameHeight)));
+    const std::ptrdiff_t before = openDescriptorCount();
+    const auto image = formats::OpenImage(name);
+    const formats::ProfileSettings checked =
+        formats::CheckedSettings(*image, formats::ProfileSettings{}, 765);
+    formats::SumProfileColumns(*image, checked, 6);
+    EXPECT_EQ(openDescriptorCount(), before + 1);
+
+    const int sampleBytes = GetParam() == FLOAT_IMG ? 4 : 2;
+    std::filesystem::resize_file(name, 2880 + kFrameWidth * sampleBytes * (kFrameHeight / 2));
+    try {
+        formats::SumProfileColumns(*image, checked, 6);
+        FAIL() << "a file cut short was read without complaint";
+    } catch (const formats::ImageError& error) {
+        EXPECT_NE(std::string(error.what()).find("besch\u00E4digt"), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredTypes, FitsHandlesTest, ::testing::Values(USHORT_IMG, FLOAT_IMG),
+                         [](const auto& info) {
+                             return std::string(info.param == USHORT_IMG ? "camera" : "float");
+                         });
+
 // A camera file's rows go to the summing as stored; the sums are those of its samples, for
 // whole rows, most of the width (summed whole, mirrored or not) and a few columns alike.
 TEST(FitsImageTest, cameraRowsSummedAsStoredGiveTheSumsOfTheirSamples) {
