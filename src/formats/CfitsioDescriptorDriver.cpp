@@ -2,13 +2,13 @@
 
 #include "Cfitsio.h"
 
+#include "platform/RegularFile.h"
+
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace formats {
 
@@ -98,20 +98,12 @@ int seek(int handle, LONGLONG offset) {
 // damaged to the reader.
 int readBytes(int handle, void* buffer, long count) {
     Slot& slot = slotOf(handle);
-    auto* bytes = static_cast<char*>(buffer);
-    auto left = static_cast<std::size_t>(count);
-    while (left > 0) {
-        const ssize_t got = ::pread(slot.descriptor, bytes, left, static_cast<off_t>(slot.position));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return READ_ERROR;
-        }
-        bytes += got;
-        left -= static_cast<std::size_t>(got);
-        slot.position += got;
+    if (count < 0 ||
+        !platform::readFullyAt(slot.descriptor, buffer, static_cast<std::size_t>(count),
+                               static_cast<std::uint64_t>(slot.position))) {
+        return READ_ERROR;
     }
+    slot.position += count;
     return 0;
 }
 
@@ -123,10 +115,9 @@ int RegisterDescriptorDriver(const Cfitsio& library) {
         return status;
     }
     // A read-only driver: creating, truncating, removing and writing are left out.
-    return library.fits_register_driver(kPrefix, initialise, nullptr, setOptions, getOptions,
-                                        getVersion, checkFile, openFile, nullptr, nullptr,
-                                        closeFile, nullptr, sizeOf, flush, seek, readBytes,
-                                        nullptr);
+    return library.fits_register_driver(
+        kPrefix, initialise, nullptr, setOptions, getOptions, getVersion, checkFile, openFile,
+        nullptr, nullptr, closeFile, nullptr, sizeOf, flush, seek, readBytes, nullptr);
 }
 
 std::string DescriptorFileName(int descriptor) {

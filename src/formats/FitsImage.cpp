@@ -5,14 +5,14 @@
 #include "ImageError.h"
 #include "ImageFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 #include <utility>
 
 namespace formats {
@@ -408,21 +408,10 @@ void FitsImage::readStoredRect(std::uint64_t firstRow, std::size_t rowCount,
 
 void FitsImage::readRawWords(std::uint16_t* words, std::size_t count, std::uint64_t offset,
                              bool convert) const {
-    auto* bytes = reinterpret_cast<char*>(words);
-    std::size_t left = count * 2;
-    while (left > 0) {
-        const ssize_t got = ::pread(file_.descriptor(), bytes, left, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            throw ImageError("Die FITS-Datei " + quotedName(path()) +
-                             " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor dem "
-                             "Ende ihrer Bilddaten.");
-        }
-        bytes += got;
-        left -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
+    if (!platform::readFullyAt(file_.descriptor(), words, count * 2, offset)) {
+        throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                         " ist besch\u00E4digt oder unvollst\u00E4ndig: sie endet vor dem "
+                         "Ende ihrer Bilddaten.");
     }
     if (convert) {
         convertCameraSamples(words, words, count);

@@ -3,11 +3,11 @@
 #include "ImageError.h"
 #include "ImageFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace formats {
 
@@ -22,28 +22,11 @@ std::uint16_t wordAt(const unsigned char* bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-bool readFully(int descriptor, void* to, std::size_t count, std::uint64_t offset) {
-    auto* bytes = static_cast<char*>(to);
-    while (count > 0) {
-        const ssize_t got = ::pread(descriptor, bytes, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        bytes += got;
-        count -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
 } // namespace
 
 PicImage::PicImage(const std::string& path) : ImageSource(path), file_(OpenImageFile(path)) {
     std::array<unsigned char, kHeaderBytes> header{};
-    if (!readFully(file_.descriptor(), header.data(), header.size(), 0)) {
+    if (!platform::readFullyAt(file_.descriptor(), header.data(), header.size(), 0)) {
         refuseShort();
     }
     // A data start given in bytes, taken to the word below as the PIC reader does.
@@ -71,7 +54,7 @@ void PicImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint6
     for (std::size_t read = 0; read < reads; ++read) {
         const std::uint64_t offset = dataOffset_ + (firstRow + read) * rowBytes + firstColumn * 2;
         std::uint16_t* to = samples + read * wordsPerRead;
-        if (!readFully(file_.descriptor(), to, wordsPerRead * 2, offset)) {
+        if (!platform::readFullyAt(file_.descriptor(), to, wordsPerRead * 2, offset)) {
             throw ImageError("Die PIC-Datei " + quotedName(path()) +
                              " l\u00E4sst sich nicht zu Ende lesen.");
         }

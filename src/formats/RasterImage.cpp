@@ -10,7 +10,6 @@
 #include <QRgba64>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -77,29 +76,13 @@ int openPictureFile(const std::string& path) {
     return descriptor;
 }
 
-bool readAt(int descriptor, unsigned char* to, std::size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t got = ::pread(descriptor, to, count, offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        to += got;
-        count -= static_cast<std::size_t>(got);
-        offset += got;
-    }
-    return true;
-}
-
 } // namespace
 
 RasterImage::RasterImage(const std::string& path) : ImageSource(path) {
     const int descriptor = openPictureFile(path);
     struct stat status {};
     const auto readEight = [descriptor](std::uint64_t offset, unsigned char* to) {
-        return readAt(descriptor, to, 8, static_cast<off_t>(offset));
+        return platform::readFullyAt(descriptor, to, 8, offset);
     };
     if (::fstat(descriptor, &status) == 0 &&
         platform::pngChunkPassesTheEnd(static_cast<std::uint64_t>(status.st_size), readEight)) {

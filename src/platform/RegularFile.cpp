@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,23 @@ namespace platform {
 bool isRegularFile(int descriptor) {
     struct stat status {};
     return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool readFullyAt(int descriptor, void* to, std::size_t count, std::uint64_t offset) {
+    auto* bytes = static_cast<char*>(to);
+    while (count > 0) {
+        const ssize_t got = ::pread(descriptor, bytes, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        count -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
 }
 
 int openWithoutWaiting(const std::string& fileName) {

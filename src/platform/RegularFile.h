@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -17,5 +19,9 @@ int openRegularFile(const std::string& fileName);
 
 // Whether the opened descriptor is a regular file.
 bool isRegularFile(int descriptor);
+
+// Reads `count` bytes at `offset` of the file into `to`, in as many reads as it takes and
+// without moving the descriptor's own position; false when the file ends before or a read fails.
+bool readFullyAt(int descriptor, void* to, std::size_t count, std::uint64_t offset);
 
 } // namespace platform

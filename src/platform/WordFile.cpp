@@ -4,7 +4,6 @@
 #include "RegularFile.h"
 
 #include <bit>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,21 +36,9 @@ std::uint16_t WordFile::readWord() {
 }
 
 void WordFile::readAt(std::uint64_t wordIndex, std::uint16_t* words, std::size_t count) const {
-    auto* bytes = reinterpret_cast<char*>(words);
-    const std::size_t wanted = count * 2;
-    const std::uint64_t offset = wordIndex * 2;
-    std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t got =
-            ::pread(descriptor_, bytes + done, wanted - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            throw InOutError("Lesefehler: Die Datei " + quoted(fileName_) +
-                             " endet vor dem Ende ihrer Daten.");
-        }
-        done += static_cast<std::size_t>(got);
+    if (!readFullyAt(descriptor_, words, count * 2, wordIndex * 2)) {
+        throw InOutError("Lesefehler: Die Datei " + quoted(fileName_) +
+                         " endet vor dem Ende ihrer Daten.");
     }
     if constexpr (std::endian::native == std::endian::big) {
         for (std::size_t i = 0; i < count; ++i) {
