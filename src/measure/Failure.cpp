@@ -35,6 +35,10 @@ std::string reasonText(const Failure& failure) {
     case FailureReason::AlreadyInLog:
         return "Die Linie bei Spalte " + column +
                " steht mit denselben Werten schon im Messprotokoll; sie z\u00E4hlt nur einmal.";
+    case FailureReason::CalibrationLine:
+        return "Die Linie bei Spalte " + column +
+               " ist eine der beiden Sauerstoff-Linien der Eichung: sie entsteht in der "
+               "Erdatmosph\u00E4re und zeigt keine Drehung der Sonne.";
     case FailureReason::OxygenLinesMerged:
         return "Die beiden Eichklicks f\u00FChren auf dieselbe Sauerstoff-Linie; bitte die "
                "beiden O2-Linien neu anklicken.";

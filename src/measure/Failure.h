@@ -18,6 +18,7 @@ enum class FailureReason {
     FitFailed,         // the least-squares fit did not settle on a line
     OxygenLinesMerged, // both calibration fits found the same line, or in the wrong order
     AlreadyInLog,      // the log holds this very measurement already
+    CalibrationLine,   // the line is one of the two O2 lines the scale is fixed on
 };
 
 enum class Limb { None, East, West };

@@ -27,6 +27,24 @@ Outcome<LineFit> fitIn(std::span<const std::int32_t> profile, double column, dou
     return tagged(fitLineWithin(profile, column, reach), limb);
 }
 
+// Two fits closer than this have found the same line.
+constexpr double kSameLineColumns = 2.0;
+
+bool isOxygenLineOf(const LineFit& fit, const SpectrumScale& scale) {
+    return std::abs(fit.centreColumn - scale.oxygen1.centreColumn) < kSameLineColumns ||
+           std::abs(fit.centreColumn - scale.oxygen2.centreColumn) < kSameLineColumns;
+}
+
+// The scale's own O2 lines give a shift of 0 by construction, whatever the Sun does.
+Outcome<MeasuredLine> combinedUnlessCalibrationLine(const LineFit& east, const LineFit& west,
+                                                    const LimbSpectra& spectra, double column) {
+    if (isOxygenLineOf(east, spectra.eastScale) || isOxygenLineOf(west, spectra.westScale)) {
+        return Failure{FailureReason::CalibrationLine, static_cast<int>(std::lround(column)),
+                       Limb::None};
+    }
+    return combineLimbs(east, west, spectra.eastScale, spectra.westScale);
+}
+
 } // namespace
 
 MeasuredLine combineLimbs(const LineFit& east, const LineFit& west, const SpectrumScale& eastScale,
@@ -72,7 +90,7 @@ Outcome<MeasuredLine> measureLine(const LimbSpectra& spectra, double column) {
         return 2.0 * kLargestLimbSpeedKmPerS * wavelengthNm / kSpeedOfLightKmPerS;
     };
     if (east.ok() && west.ok() && std::abs(westNm() - eastNm()) <= reachNm(eastNm())) {
-        return combineLimbs(east.value(), west.value(), spectra.eastScale, spectra.westScale);
+        return combinedUnlessCalibrationLine(east.value(), west.value(), spectra, column);
     }
     // The line found nearer the pointer says where to look in the other spectrum.
     const bool eastLeads = east.ok() && (!west.ok() || std::abs(east->centreColumn - column) <=
@@ -94,7 +112,7 @@ Outcome<MeasuredLine> measureLine(const LimbSpectra& spectra, double column) {
     if (!west.ok()) {
         return west.failure();
     }
-    return combineLimbs(east.value(), west.value(), spectra.eastScale, spectra.westScale);
+    return combinedUnlessCalibrationLine(east.value(), west.value(), spectra, column);
 }
 
 } // namespace measure

@@ -46,7 +46,8 @@ struct LimbSpectra {
 // nearer `column` leads: the other spectrum's line is the deepest within that Doppler reach of
 // the same wavelength on its own scale. λ_rest is that of the known Fe I line within
 // kKnownLineToleranceNm of the mean wavelength, else the mean. Fails with a failing fit's
-// failure, tagged with its limb (east's when neither spectrum has a line near `column`).
+// failure, tagged with its limb (east's when neither spectrum has a line near `column`), or
+// with CalibrationLine when the line found is one of a spectrum's own two O2 lines.
 Outcome<MeasuredLine> measureLine(const LimbSpectra& spectra, double column);
 
 // Builds the record from two fits already made (what measureLine does after fitting).

@@ -54,9 +54,13 @@ class MeasurementWindowTest : public QObject {
         QTest::mouseRelease(window->GrafikBMP, Qt::LeftButton, {}, {x, 10});
         tick();
     }
+    // QTest drops a move to where its last move went, though a click elsewhere came between:
+    // two moves make sure the pointer's column is x.
     void pointAt(int x) {
+        QTest::mouseMove(window->GrafikBMP, {x, 11});
         QTest::mouseMove(window->GrafikBMP, {x, 10});
         tick();
+        QCOMPARE(MouseX, x);
     }
     int eastColumn(int line) const {
         return static_cast<int>(std::lround(stated[static_cast<std::size_t>(line)].column));

@@ -71,6 +71,25 @@ TEST(SampleDataMeasurement, EveryCentreWithinFiveHundredthsOfAColumnAndTheSpeedW
     EXPECT_NEAR(mean->speedKmPerS, 2.0, 0.02);
 }
 
+// The O2 lines are the scale's fixed points: measured against themselves their shift is 0 by
+// construction, with an error bar that only restates the scale's fit. Such a row would pull the
+// weighted mean towards 0 km/s (to about 1.5 km/s with both Fe lines in the log).
+TEST(SampleDataMeasurement, RefusesTheOxygenLinesOfTheScaleWithAMessage) {
+    const GeneratedPair pair = generatePair({});
+    const measure::LimbSpectra spectra = calibrate(pair);
+    for (const int line : {kO2a, kO2b}) {
+        const int pointer = clickNear(pair.statedColumn(0, line), 2);
+        const auto measured = measure::measureLine(spectra, pointer);
+        ASSERT_FALSE(measured.ok())
+            << "line " << line << " gave a row of " << measured->speedKmPerS << " km/s";
+        EXPECT_EQ(measured.failure().reason, measure::FailureReason::CalibrationLine);
+        EXPECT_EQ(measure::germanMessage(measured.failure()),
+                  "Die Linie bei Spalte " + std::to_string(pointer) +
+                      " ist eine der beiden Sauerstoff-Linien der Eichung: sie entsteht in der "
+                      "Erdatmosph\u00E4re und zeigt keine Drehung der Sonne.");
+    }
+}
+
 class GeneratedPairs : public testing::TestWithParam<NamedPair> {};
 
 // The speed a single scale from the two clicks gives, as the status bar's readout would: the
