@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 namespace platform {
@@ -38,9 +39,13 @@ QString shown(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
+// A HOME that is no folder would not be where the dialog starts: Qt opens its parent, or the
+// working folder when that is missing too.
 std::string homeOrRoot() {
     const char* home = std::getenv("HOME");
-    return home != nullptr && home[0] == '/' && showable(home) ? std::string(home) : "/";
+    struct stat status {};
+    const bool folder = home != nullptr && ::stat(home, &status) == 0 && S_ISDIR(status.st_mode);
+    return folder && home[0] == '/' && showable(home) ? std::string(home) : "/";
 }
 
 std::string withoutFolder(const std::string& fileName) {

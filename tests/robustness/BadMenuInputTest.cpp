@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -411,6 +412,62 @@ class BadMenuInputTest : public QObject {
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{});
         // Empty, or it would not go; QTemporaryDir cannot remove a name that is no UTF-8.
         QVERIFY(::rmdir(odd.constData()) == 0);
+    }
+
+    // Without a home folder to start in (HOME unset, no UTF-8, a file, a folder that is not
+    // there) the dialog starts in /, and the notice names the folder it shows. Qt would
+    // otherwise open the parent of such a HOME, or the very working folder it cannot show.
+    void dialogWithoutAUsableHomeStartsAtTheRoot_data() {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<bool>("unset");
+        QTest::newRow("unset") << QByteArray() << true;
+        QTest::newRow("no UTF-8") << QByteArray("/tmp/bad\xFFhome") << false;
+        QTest::newRow("a file") << QByteArray("file") << false;
+        QTest::newRow("missing") << QByteArray("missing/home") << false;
+    }
+
+    void dialogWithoutAUsableHomeStartsAtTheRoot() {
+        QFETCH(QByteArray, home);
+        QFETCH(bool, unset);
+        writeContent(path("file"), "no folder");
+        const QByteArray odd = QFile::encodeName(folder->path()) + "/bad\xFFname";
+        QVERIFY(::mkdir(odd.constData(), 0700) == 0);
+        const QByteArray formerHome = qgetenv("HOME");
+        if (unset) {
+            qunsetenv("HOME");
+        } else {
+            qputenv("HOME", home.startsWith('/') ? home : QFile::encodeName(path(home)));
+        }
+        std::vector<std::string> notices;
+        platform::setNoticeSink(
+            [&notices](const std::string& notice) { notices.push_back(notice); });
+        const QString formerFolder = QDir::currentPath();
+        QVERIFY(::chdir(odd.constData()) == 0);
+        platform::setFileDialogAnswerer({});
+        // Cancelled once seen: a save in / would write outside the test's folder.
+        QString shownFolder;
+        QTimer canceller;
+        QObject::connect(&canceller, &QTimer::timeout, [&shownFolder] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shownFolder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        canceller.start(50);
+
+        window->Grafikspeichern->trigger();
+
+        canceller.stop();
+        QVERIFY(QDir::setCurrent(formerFolder));
+        qputenv("HOME", formerHome);
+        platform::setNoticeSink({});
+        QVERIFY(::rmdir(odd.constData()) == 0);
+        QCOMPARE(shownFolder, QStringLiteral("/"));
+        QCOMPARE(notices.size(), std::size_t{1});
+        QVERIFY2(notices[0].find("Es beginnt deshalb im Ordner \u201E/\u201C.") !=
+                     std::string::npos,
+                 notices[0].c_str());
+        QCOMPARE(errors, std::vector<std::string>{});
     }
 };
 
