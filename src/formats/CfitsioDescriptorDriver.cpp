@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace formats {
@@ -120,8 +121,13 @@ int RegisterDescriptorDriver(const Cfitsio& library) {
         nullptr, nullptr, closeFile, nullptr, sizeOf, flush, seek, readBytes, nullptr);
 }
 
-std::string DescriptorFileName(int descriptor) {
-    return kPrefix + std::to_string(descriptor);
+int OpenThroughDescriptor(const Cfitsio& library, int descriptor, fitsfile** file, int* status) {
+    if (library.ownDriver) {
+        const std::string name = kPrefix + std::to_string(descriptor);
+        return library.ffopen(file, name.c_str(), READONLY, status);
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
+    return library.fits_open_diskfile(file, name.c_str(), READONLY, status);
 }
 
 } // namespace formats

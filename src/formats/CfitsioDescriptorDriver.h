@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <fitsio.h>
 
 namespace formats {
 
@@ -15,8 +15,11 @@ struct Cfitsio;
 // Registers the driver with `library`, once; returns CFITSIO's status, 0 when registered.
 int RegisterDescriptorDriver(const Cfitsio& library);
 
-// The name under which CFITSIO opens the file of `descriptor` through the driver. It is made
-// from the number alone, so nothing of a file's own name reaches CFITSIO's parsing of names.
-std::string DescriptorFileName(int descriptor);
+// Opens a read-only CFITSIO handle on the file of `descriptor`: through the driver where
+// `library` took it, otherwise through CFITSIO's disk driver by the descriptor's /proc/self/fd
+// name. Neither parses its name as an extended file name (filters, pipes, URLs): the driver's
+// is made from the descriptor's number alone, and the disk-file form takes its name as it is.
+// Returns CFITSIO's status, as its open functions do.
+int OpenThroughDescriptor(const Cfitsio& library, int descriptor, fitsfile** file, int* status);
 
 } // namespace formats

@@ -70,16 +70,6 @@ PixelCoordinates firstPlanePixel(std::uint64_t column, std::uint64_t row) {
     return pixel;
 }
 
-// Opens a CFITSIO handle on the reader's descriptor, by the name made for it. Neither form
-// parses the name as an extended file name (filters, pipes, URLs): the driver's carries only the
-// descriptor's number, and the disk-file form takes its name as it is.
-int openFitsFile(fitsfile** file, const std::string& name, int* status) {
-    if (cfitsio().ownDriver) {
-        return cfitsio().ffopen(file, name.c_str(), READONLY, status);
-    }
-    return cfitsio().fits_open_diskfile(file, name.c_str(), READONLY, status);
-}
-
 } // namespace
 
 struct FitsImage::Handle {
@@ -124,11 +114,9 @@ class FitsImage::HandleLease {
 FitsImage::FitsImage(const std::string& path, platform::OpenedFile file)
     : ImageSource(path), file_(std::move(file)) {
     RefuseUnreadableImageFile(file_, path);
-    handleName_ = cfitsio().ownDriver ? DescriptorFileName(file_.descriptor())
-                                      : "/proc/self/fd/" + std::to_string(file_.descriptor());
     auto handle = std::make_unique<Handle>();
     int status = 0;
-    if (openFitsFile(&handle->file, handleName_, &status) != 0) {
+    if (OpenThroughDescriptor(cfitsio(), file_.descriptor(), &handle->file, &status) != 0) {
         handle->file = nullptr;
         throw ImageError("Die Datei " + quotedName(path) +
                          " ist keine FITS-Datei, die das Programm lesen kann (CFITSIO: " +
@@ -322,7 +310,7 @@ std::unique_ptr<FitsImage::Handle> FitsImage::openHandle() const {
     auto handle = std::make_unique<Handle>();
     int status = 0;
     int hduType = 0;
-    if (openFitsFile(&handle->file, handleName_, &status) != 0) {
+    if (OpenThroughDescriptor(cfitsio(), file_.descriptor(), &handle->file, &status) != 0) {
         handle->file = nullptr;
         refuseDamaged(path(), status);
     }

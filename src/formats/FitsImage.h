@@ -54,7 +54,6 @@ class FitsImage : public ImageSource {
     // so that all threads read it even when its name is given to another meanwhile (a
     // camera's next frame).
     platform::OpenedFile file_;
-    std::string handleName_;
 
     int hduNumber_ = 1;
     bool scaled_ = false;   // mapped from [minimum_, maximum_] onto 0..65535
