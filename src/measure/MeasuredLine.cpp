@@ -27,18 +27,10 @@ Outcome<LineFit> fitIn(std::span<const std::int32_t> profile, double column, dou
     return tagged(fitLineWithin(profile, column, reach), limb);
 }
 
-// Two fits closer than this have found the same line.
-constexpr double kSameLineColumns = 2.0;
-
-bool isOxygenLineOf(const LineFit& fit, const SpectrumScale& scale) {
-    return std::abs(fit.centreColumn - scale.oxygen1.centreColumn) < kSameLineColumns ||
-           std::abs(fit.centreColumn - scale.oxygen2.centreColumn) < kSameLineColumns;
-}
-
 // The scale's own O2 lines give a shift of 0 by construction, whatever the Sun does.
 Outcome<MeasuredLine> combinedUnlessCalibrationLine(const LineFit& east, const LineFit& west,
                                                     const LimbSpectra& spectra, double column) {
-    if (isOxygenLineOf(east, spectra.eastScale) || isOxygenLineOf(west, spectra.westScale)) {
+    if (spectra.eastScale.isFixedOn(east) || spectra.westScale.isFixedOn(west)) {
         return Failure{FailureReason::CalibrationLine, static_cast<int>(std::lround(column)),
                        Limb::None};
     }

@@ -37,6 +37,11 @@ double SpectrumScale::sigmaWavelengthNm(double column, double sigmaColumns) cons
            std::sqrt(fromLine * fromLine + fromFirst * fromFirst + fromSecond * fromSecond);
 }
 
+bool SpectrumScale::isFixedOn(const LineFit& fit) const {
+    return std::abs(fit.centreColumn - oxygen1.centreColumn) < kSameLineColumns ||
+           std::abs(fit.centreColumn - oxygen2.centreColumn) < kSameLineColumns;
+}
+
 Outcome<SpectrumScale> calibrateOnOxygenLines(std::span<const std::int32_t> profile,
                                               int clickColumn1, int clickColumn2, Limb limb) {
     Outcome<LineFit> first = fitLineNear(profile, clickColumn1);

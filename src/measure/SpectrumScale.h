@@ -21,6 +21,8 @@ struct SpectrumScale {
     // One standard deviation of wavelengthNm(column) for a column known to sigmaColumns,
     // including the uncertainty of both O2 centres.
     double sigmaWavelengthNm(double column, double sigmaColumns) const;
+    // Whether `fit` found one of the two O2 lines the scale is fixed on.
+    bool isFixedOn(const LineFit& fit) const;
 };
 
 // Fits the O2 lines nearest the two calibration clicks in `profile` and builds its scale. The
