@@ -6,7 +6,6 @@
 
 #include <elf.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,16 +13,10 @@
 
 namespace {
 
-bool readAt(const platform::OpenedFile& file, std::uint64_t offset, void* bytes,
-            std::size_t count) {
-    return ::pread(file.descriptor(), bytes, count, static_cast<off_t>(offset)) ==
-           static_cast<ssize_t>(count);
-}
-
 // Whether every segment the loader maps lies inside the file's `size` bytes.
 bool segmentsInside(const platform::OpenedFile& file, std::uint64_t size) {
     Elf64_Ehdr header;
-    if (!readAt(file, 0, &header, sizeof header) ||
+    if (!platform::readFullyAt(file.descriptor(), &header, sizeof header, 0) ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
         header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
         return true;
@@ -31,7 +24,7 @@ bool segmentsInside(const platform::OpenedFile& file, std::uint64_t size) {
     std::vector<Elf64_Phdr> segments(header.e_phnum);
     const std::uint64_t tableBytes = segments.size() * sizeof(Elf64_Phdr);
     if (header.e_phoff > size || tableBytes > size - header.e_phoff ||
-        !readAt(file, header.e_phoff, segments.data(), tableBytes)) {
+        !platform::readFullyAt(file.descriptor(), segments.data(), tableBytes, header.e_phoff)) {
         return false;
     }
     for (const Elf64_Phdr& segment : segments) {

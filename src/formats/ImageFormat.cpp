@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 namespace formats {
 
@@ -43,8 +42,7 @@ CheckedImageFile CheckImageFile(const std::string& path) {
     platform::OpenedFile file(platform::openWithoutWaiting(path));
     if (file.isOpen() && platform::isRegularFile(file.descriptor())) {
         std::array<char, kFitsStart.size()> bytes{};
-        const ssize_t got = ::pread(file.descriptor(), bytes.data(), bytes.size(), 0);
-        if (got == static_cast<ssize_t>(bytes.size()) &&
+        if (platform::readFullyAt(file.descriptor(), bytes.data(), bytes.size(), 0) &&
             std::string_view(bytes.data(), bytes.size()) == kFitsStart) {
             return {ImageFormat::Fits, std::move(file)};
         }
