@@ -111,6 +111,49 @@ void writeContent(const QString& fileName, const QByteArray& content) {
     QCOMPARE(file.write(content), content.size());
 }
 
+// For as long as it lives: the working folder a new one in `parent` whose name is no UTF-8,
+// HOME as given (unset without one), and every notice collected; `leave` puts all back.
+class InFolderWithoutUtf8Name {
+  public:
+    InFolderWithoutUtf8Name(const QString& parent, const std::optional<QByteArray>& home)
+        : name_(QFile::encodeName(parent) + "/bad\xFFname"), formerHome_(qgetenv("HOME")),
+          formerFolder_(QDir::currentPath()) {
+        entered_ = ::mkdir(name_.constData(), 0700) == 0 && ::chdir(name_.constData()) == 0;
+        if (home) {
+            qputenv("HOME", *home);
+        } else {
+            qunsetenv("HOME");
+        }
+        platform::setNoticeSink([this](const std::string& notice) { notices_.push_back(notice); });
+    }
+    ~InFolderWithoutUtf8Name() { leave(); }
+    InFolderWithoutUtf8Name(const InFolderWithoutUtf8Name&) = delete;
+    InFolderWithoutUtf8Name& operator=(const InFolderWithoutUtf8Name&) = delete;
+
+    bool entered() const { return entered_; }
+    const std::vector<std::string>& notices() const { return notices_; }
+    // Back in the former folder with the former HOME; whether the folder could be removed,
+    // empty (QTemporaryDir cannot remove a name that is no UTF-8).
+    bool leave() {
+        if (left_) {
+            return true;
+        }
+        left_ = true;
+        const bool back = QDir::setCurrent(formerFolder_);
+        qputenv("HOME", formerHome_);
+        platform::setNoticeSink({});
+        return back && ::rmdir(name_.constData()) == 0;
+    }
+
+  private:
+    QByteArray name_;
+    QByteArray formerHome_;
+    QString formerFolder_;
+    std::vector<std::string> notices_;
+    bool entered_ = false;
+    bool left_ = false;
+};
+
 } // namespace
 
 class BadMenuInputTest : public QObject {
@@ -373,17 +416,10 @@ class BadMenuInputTest : public QObject {
     // then and says so, so that the drawing (and the measurement log) can still be saved where
     // the dialog shows. The real dialog is used, and accepted as soon as it shows.
     void dialogInAFolderItCannotShowStartsAtHome() {
-        const QByteArray odd = QFile::encodeName(folder->path()) + "/bad\xFFname";
-        QVERIFY(::mkdir(odd.constData(), 0700) == 0);
         const QString home = path("home");
         QVERIFY(QDir().mkdir(home));
-        const QByteArray formerHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home));
-        std::vector<std::string> notices;
-        platform::setNoticeSink(
-            [&notices](const std::string& notice) { notices.push_back(notice); });
-        const QString formerFolder = QDir::currentPath();
-        QVERIFY(::chdir(odd.constData()) == 0);
+        InFolderWithoutUtf8Name odd(folder->path(), QFile::encodeName(home));
+        QVERIFY(odd.entered());
         platform::setFileDialogAnswerer({});
         QTimer accepter;
         QObject::connect(&accepter, &QTimer::timeout, [] {
@@ -397,9 +433,8 @@ class BadMenuInputTest : public QObject {
         window->Grafikladen->trigger();
 
         accepter.stop();
-        QVERIFY(QDir::setCurrent(formerFolder));
-        qputenv("HOME", formerHome);
-        platform::setNoticeSink({});
+        const std::vector<std::string> notices = odd.notices();
+        QVERIFY(odd.leave());
         QCOMPARE(errors, std::vector<std::string>{});
         QCOMPARE(notices.size(), std::size_t{1});
         QVERIFY2(notices[0].find("das Dateiauswahlfenster nicht darstellen kann") !=
@@ -410,8 +445,6 @@ class BadMenuInputTest : public QObject {
         QCOMPARE(LoadFileName, (home + "/spektru1.BMP").toStdString());
         QCOMPARE(SaveCounter, 2);
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{});
-        // Empty, or it would not go; QTemporaryDir cannot remove a name that is no UTF-8.
-        QVERIFY(::rmdir(odd.constData()) == 0);
     }
 
     // Without a home folder to start in (HOME unset, no UTF-8, a file, a folder that is not
@@ -430,19 +463,12 @@ class BadMenuInputTest : public QObject {
         QFETCH(QByteArray, home);
         QFETCH(bool, unset);
         writeContent(path("file"), "no folder");
-        const QByteArray odd = QFile::encodeName(folder->path()) + "/bad\xFFname";
-        QVERIFY(::mkdir(odd.constData(), 0700) == 0);
-        const QByteArray formerHome = qgetenv("HOME");
-        if (unset) {
-            qunsetenv("HOME");
-        } else {
-            qputenv("HOME", home.startsWith('/') ? home : QFile::encodeName(path(home)));
-        }
-        std::vector<std::string> notices;
-        platform::setNoticeSink(
-            [&notices](const std::string& notice) { notices.push_back(notice); });
-        const QString formerFolder = QDir::currentPath();
-        QVERIFY(::chdir(odd.constData()) == 0);
+        InFolderWithoutUtf8Name odd(
+            folder->path(), unset
+                                ? std::nullopt
+                                : std::optional<QByteArray>(
+                                      home.startsWith('/') ? home : QFile::encodeName(path(home))));
+        QVERIFY(odd.entered());
         platform::setFileDialogAnswerer({});
         // Cancelled once seen: a save in / would write outside the test's folder.
         QString shownFolder;
@@ -458,10 +484,8 @@ class BadMenuInputTest : public QObject {
         window->Grafikspeichern->trigger();
 
         canceller.stop();
-        QVERIFY(QDir::setCurrent(formerFolder));
-        qputenv("HOME", formerHome);
-        platform::setNoticeSink({});
-        QVERIFY(::rmdir(odd.constData()) == 0);
+        const std::vector<std::string> notices = odd.notices();
+        QVERIFY(odd.leave());
         QCOMPARE(shownFolder, QStringLiteral("/"));
         QCOMPARE(notices.size(), std::size_t{1});
         QVERIFY2(notices[0].find("Es beginnt deshalb im Ordner \u201E/\u201C.") !=
