@@ -1,8 +1,8 @@
 #include "AutomaticEvaluationCommand.h"
 
 #include "Evaluation.h"
+#include "Measurement.h"
 #include "MeasurementCommands.h"
-#include "SpectrumReader.h"
 
 #include "measure/AutomaticEvaluation.h"
 #include "ui/Grundfenster.h"
@@ -10,16 +10,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include <span>
 #include <string>
-
-namespace {
-
-std::span<const std::int32_t> evaluatedColumns(const Profile& profile, std::int32_t width) {
-    return std::span<const std::int32_t>(profile.data(), static_cast<std::size_t>(width));
-}
-
-} // namespace
 
 TAutomatischeAuswertung::TAutomatischeAuswertung(TGrundfenster& window, TMessung& messung)
     : QObject(&window), messung_(messung) {
@@ -45,8 +36,7 @@ void TAutomatischeAuswertung::AutomatischAuswertenClick() {
         return;
     }
     const measure::AutomaticEvaluation evaluation = measure::evaluateAutomatically(
-        evaluatedColumns(Profile1, FirstImageWidth), evaluatedColumns(Profile2, ImageWidth),
-        EastSpectrumName(), WestSpectrumName());
+        EastColumns(), WestColumns(), EastSpectrumName(), WestSpectrumName());
     if (!evaluation.ok()) {
         messung_.report(evaluation.failure);
         return;

@@ -1,37 +1,37 @@
 #include "Measurement.h"
 
 #include "Calibration.h"
+#include "Evaluation.h"
 #include "SpectrumReader.h"
 
 #include "measure/SpectrumScale.h"
 #include "measure/TableText.h"
 
 #include <optional>
-#include <span>
 
 measure::MeasurementLog MeasuredLines;
 
-namespace {
-
-std::span<const std::int32_t> evaluatedColumns(const Profile& profile) {
-    return std::span<const std::int32_t>(profile.data(), ImageWidth);
+std::span<const std::int32_t> EastColumns() {
+    return std::span<const std::int32_t>(Profile1.data(),
+                                         static_cast<std::size_t>(FirstImageWidth));
 }
 
-} // namespace
+std::span<const std::int32_t> WestColumns() {
+    return std::span<const std::int32_t>(Profile2.data(), ImageWidth);
+}
 
 measure::Outcome<measure::LimbSpectra> CalibratedSpectra() {
-    const auto east = measure::calibrateOnOxygenLines(evaluatedColumns(Profile1), LineX1, LineX2,
-                                                      measure::Limb::East);
+    const auto east =
+        measure::calibrateOnOxygenLines(EastColumns(), LineX1, LineX2, measure::Limb::East);
     if (!east.ok()) {
         return east.failure();
     }
-    const auto west = measure::calibrateOnOxygenLines(evaluatedColumns(Profile2), LineX1, LineX2,
-                                                      measure::Limb::West);
+    const auto west =
+        measure::calibrateOnOxygenLines(WestColumns(), LineX1, LineX2, measure::Limb::West);
     if (!west.ok()) {
         return west.failure();
     }
-    return measure::LimbSpectra{evaluatedColumns(Profile1), evaluatedColumns(Profile2),
-                                east.value(), west.value()};
+    return measure::LimbSpectra{EastColumns(), WestColumns(), east.value(), west.value()};
 }
 
 measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column) {
@@ -55,6 +55,5 @@ std::string ProfilesCsv() {
             westScale = spectra->westScale;
         }
     }
-    return measure::profilesTable(evaluatedColumns(Profile1), evaluatedColumns(Profile2), eastScale,
-                                  westScale);
+    return measure::profilesTable(EastColumns(), WestColumns(), eastScale, westScale);
 }

@@ -4,10 +4,16 @@
 #include "measure/MeasuredLine.h"
 #include "measure/MeasurementLog.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
-// The measurement on the evaluated profiles: Profile1 is the east limb, Profile2 the west limb,
-// each over the first ImageWidth columns.
+// The measurement on the evaluated profiles: Profile1 is the east limb, Profile2 the west limb.
+
+// Each profile over its own image's columns: the two images need not be equally wide, and the
+// drawing's ImageWidth is the second one's.
+std::span<const std::int32_t> EastColumns();
+std::span<const std::int32_t> WestColumns();
 
 // The log of the program run. Start leaves it alone; only the user removes rows.
 extern measure::MeasurementLog MeasuredLines;

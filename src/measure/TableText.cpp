@@ -106,15 +106,20 @@ std::string profilesTable(std::span<const std::int32_t> profile1,
                           const std::optional<SpectrumScale>& scale2) {
     Table table(Separator::Comma);
     table.header("column,wavelength1_nm,wavelength2_nm,profile1,profile2");
-    const std::size_t columns = std::min(profile1.size(), profile2.size());
-    const auto wavelength = [](const std::optional<SpectrumScale>& scale, std::size_t column) {
-        return scale ? number(scale->wavelengthNm(static_cast<double>(column)), kNmDecimals)
-                     : std::string();
+    const std::size_t columns = std::max(profile1.size(), profile2.size());
+    const auto wavelength = [](std::span<const std::int32_t> profile,
+                               const std::optional<SpectrumScale>& scale, std::size_t column) {
+        return scale && column < profile.size()
+                   ? number(scale->wavelengthNm(static_cast<double>(column)), kNmDecimals)
+                   : std::string();
+    };
+    const auto value = [](std::span<const std::int32_t> profile, std::size_t column) {
+        return column < profile.size() ? std::to_string(profile[column]) : std::string();
     };
     for (std::size_t column = 0; column < columns; ++column) {
-        table.record({std::to_string(column), wavelength(scale1, column),
-                      wavelength(scale2, column), std::to_string(profile1[column]),
-                      std::to_string(profile2[column])});
+        table.record({std::to_string(column), wavelength(profile1, scale1, column),
+                      wavelength(profile2, scale2, column), value(profile1, column),
+                      value(profile2, column)});
     }
     return table.take();
 }

@@ -29,7 +29,8 @@ std::string logTable(std::span<const MeasuredLine> rows, Separator separator);
 std::string logTableWithFigures(std::span<const MeasuredLine> rows, Separator separator);
 
 // Header "column,wavelength1_nm,wavelength2_nm,profile1,profile2", then one record per column
-// of the shorter profile. The wavelength fields are empty where no scale is given.
+// of the longer profile. A profile's fields are empty beyond its end, and its wavelength field
+// where no scale is given.
 std::string profilesTable(std::span<const std::int32_t> profile1,
                           std::span<const std::int32_t> profile2,
                           const std::optional<SpectrumScale>& scale1,

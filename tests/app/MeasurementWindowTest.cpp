@@ -1,4 +1,5 @@
 #include "EvaluationWindow.h"
+#include "PicFile.h"
 #include "support/CsvRecords.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
@@ -298,6 +299,35 @@ class MeasurementWindowTest : public QObject {
             const double stated = sample::kLines[static_cast<std::size_t>(line)].wavelength;
             QVERIFY(std::abs(numberField(record[1]) - stated) < 0.0001);
             QVERIFY(std::abs(numberField(record[2]) - stated) < 0.0001);
+        }
+    }
+
+    // The east image narrower than the west one: the drawing takes the second image's width
+    // for both bands, the measurement each image's own.
+    void anEastImageNarrowerThanTheWestOneIsMeasuredAndExportedOverItsOwnColumns() {
+        constexpr std::uint16_t eastWidth = 540;
+        writeFile("randlin1.pic",
+                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), eastWidth)));
+        startAndCalibrate();
+        measureBothIronLines();
+        QCOMPARE(MeasuredLines.rows().size(), 2U);
+        QVERIFY(std::abs(MeasuredLines.mean()->speedKmPerS - 2.0) <= 0.02);
+
+        dialogAnswer = folder->file("profile.csv");
+        Messung->ProfileExportieren->trigger();
+        QVERIFY(errors.empty());
+        const CsvRecords records = splitRecords(readFile(*dialogAnswer), ',');
+        QCOMPARE(records.size(), 601U);
+        for (std::size_t column : {std::size_t{0}, std::size_t{eastWidth} - 1}) {
+            QCOMPARE(std::stoi(records[column + 1][3]), Profile1[column]);
+            QVERIFY(!records[column + 1][1].empty());
+        }
+        for (std::size_t column : {std::size_t{eastWidth}, std::size_t{599}}) {
+            const std::vector<std::string>& record = records[column + 1];
+            QCOMPARE(record[1], std::string());
+            QCOMPARE(record[3], std::string());
+            QCOMPARE(std::stoi(record[4]), Profile2[column]);
+            QVERIFY(!record[2].empty());
         }
     }
 };

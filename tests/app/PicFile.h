@@ -15,6 +15,11 @@ struct PicImage {
 };
 
 std::string picBytes(const PicImage& image);
+// The image in the PIC bytes `bytes` (as picBytes writes them), its header read as the
+// program reads it.
+PicImage picImageOf(const std::string& bytes);
+// The same image with only its first `width` columns.
+PicImage firstColumns(const PicImage& image, std::uint16_t width);
 
 // An image whose every column holds the given value in every row.
 PicImage uniformColumns(const std::vector<std::uint16_t>& columnValues, std::uint16_t height);

@@ -95,7 +95,7 @@ TEST(ProfilesTable, HasWavelengthsOnlyWhereAScaleIsGiven) {
     scale.oxygen2.centreColumn = 150.0;
     const CsvRecords records =
         splitRecords(measure::profilesTable(first, second, std::nullopt, scale), ',');
-    ASSERT_EQ(records.size(), 4U);
+    ASSERT_EQ(records.size(), 5U);
     EXPECT_EQ(records[0], (std::vector<std::string>{"column", "wavelength1_nm", "wavelength2_nm",
                                                     "profile1", "profile2"}));
     EXPECT_EQ(records[2][0], "1");
@@ -103,6 +103,30 @@ TEST(ProfilesTable, HasWavelengthsOnlyWhereAScaleIsGiven) {
     EXPECT_NEAR(numberField(records[2][2]), 630.2005 + 0.000506, 1e-7);
     EXPECT_EQ(records[3][3], "80");
     EXPECT_EQ(records[3][4], "180");
+}
+
+// Images of different widths: every column of the wider one, nothing made up for the other.
+TEST(ProfilesTable, RunsToTheLongerProfileWithNothingBeyondTheShorterOnesEnd) {
+    const std::vector<std::int32_t> narrow{100, 90};
+    const std::vector<std::int32_t> wide{200, 190, 180};
+    measure::SpectrumScale scale;
+    scale.oxygen1.centreColumn = 0.0;
+    scale.oxygen2.centreColumn = 150.0;
+    for (const bool eastNarrower : {true, false}) {
+        const auto& first = eastNarrower ? narrow : wide;
+        const auto& second = eastNarrower ? wide : narrow;
+        const CsvRecords records =
+            splitRecords(measure::profilesTable(first, second, scale, scale), ',');
+        ASSERT_EQ(records.size(), 4U);
+        const std::vector<std::string>& last = records[3];
+        ASSERT_EQ(last.size(), 5U);
+        EXPECT_EQ(last[0], "2");
+        EXPECT_EQ(last[eastNarrower ? 1 : 2], "");
+        EXPECT_EQ(last[eastNarrower ? 3 : 4], "");
+        EXPECT_NEAR(numberField(last[eastNarrower ? 2 : 1]), 630.2005 + 2 * 0.000506, 1e-7);
+        EXPECT_EQ(last[eastNarrower ? 4 : 3], "180");
+        EXPECT_EQ(records[2][eastNarrower ? 3 : 4], "90");
+    }
 }
 
 } // namespace
