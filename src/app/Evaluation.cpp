@@ -30,8 +30,8 @@ std::string firstLabel = "randlin1.pic";
 std::string secondLabel = "randlin2.pic";
 
 const char* const kRunCutShort =
-    "Der letzte Start hat die Spektren nicht vollst\u00E4ndig eingelesen; gemessen wird erst "
-    "nach einem Start, der beide liest.";
+    "Der letzte Start hat die Spektren nicht vollst\u00E4ndig eingelesen; gemessen und "
+    "exportiert wird erst nach einem Start, der beide liest.";
 std::string unreadSpectra;
 
 std::string fileNameOf(const std::string& path) {

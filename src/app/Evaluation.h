@@ -38,7 +38,7 @@ void ResetEvaluation();
 
 // Empty when the last run read both images and plotted them; otherwise why it did not (an
 // image not found, or a run that ended with an error), as a German sentence. A measurement
-// takes no profile that the last run left over from an earlier one.
+// or an export takes no profile that the last run left over from an earlier one.
 const std::string& UnreadSpectraOfLastRun();
 // The names beside the two bands of the last run: the fixed names or the chosen files'.
 const std::string& EastSpectrumName();

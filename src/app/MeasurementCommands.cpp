@@ -108,6 +108,11 @@ void TMessung::ProfileExportierenClick() {
     if (!EvaluationDone) {
         return;
     }
+    // The profiles may be of two runs, one of them padded to the other's width.
+    if (!UnreadSpectraOfLastRun().empty()) {
+        report(UnreadSpectraOfLastRun());
+        return;
+    }
     const auto fileName =
         platform::askSaveFileName("profile.csv", platform::FileType::Csv, "Profile exportieren");
     if (!fileName) {

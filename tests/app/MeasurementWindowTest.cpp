@@ -330,6 +330,42 @@ class MeasurementWindowTest : public QObject {
             QVERIFY(!record[2].empty());
         }
     }
+
+    // After a good run of other widths, a Start that reads one image or none leaves profiles
+    // of two runs (the east one even padded to a width it never had): nothing of it is
+    // exported as the files now in the folder.
+    void aStartThatDidNotReadBothImagesIsNotExported_data() {
+        QTest::addColumn<QString>("spoiled");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("randlin1.pic missing") << QStringLiteral("randlin1.pic") << false;
+        QTest::newRow("randlin2.pic cut short") << QStringLiteral("randlin2.pic") << true;
+    }
+
+    void aStartThatDidNotReadBothImagesIsNotExported() {
+        QFETCH(QString, spoiled);
+        QFETCH(bool, cutShort);
+        const PicImage west = picImageOf(readFile("randlin2.pic"));
+        writeFile("randlin1.pic",
+                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), 540)));
+        startAndCalibrate();
+        writeFile("randlin2.pic", picBytes(firstColumns(west, 400)));
+        if (cutShort) {
+            const std::string whole = readFile(spoiled.toStdString());
+            writeFile(spoiled.toStdString(), whole.substr(0, whole.size() / 2));
+        } else {
+            std::filesystem::remove(spoiled.toStdString());
+        }
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        tick();
+        QCOMPARE(errors.size(), cutShort ? 1U : 0U);
+
+        dialogAnswer = folder->file("profile.csv");
+        Messung->ProfileExportieren->trigger();
+        QVERIFY(!std::filesystem::exists(*dialogAnswer));
+        const QString message = protokoll().Meldung->text();
+        QVERIFY2(message.contains(QStringLiteral("nicht vollst\u00E4ndig")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("exportiert")), qPrintable(message));
+    }
 };
 
 QTEST_MAIN(MeasurementWindowTest)
