@@ -11,6 +11,21 @@
 
 measure::MeasurementLog MeasuredLines;
 
+namespace {
+
+// A limb whose calibration fits fail (its image may end before a click) has no scale; the
+// other keeps its own.
+std::optional<measure::SpectrumScale> scaleOf(std::span<const std::int32_t> profile,
+                                              measure::Limb limb) {
+    if (!Calibrated) {
+        return std::nullopt;
+    }
+    const auto scale = measure::calibrateOnOxygenLines(profile, LineX1, LineX2, limb);
+    return scale.ok() ? std::optional(scale.value()) : std::nullopt;
+}
+
+} // namespace
+
 std::span<const std::int32_t> EastColumns() {
     return std::span<const std::int32_t>(Profile1.data(),
                                          static_cast<std::size_t>(FirstImageWidth));
@@ -47,13 +62,7 @@ measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column) {
 }
 
 std::string ProfilesCsv() {
-    std::optional<measure::SpectrumScale> eastScale;
-    std::optional<measure::SpectrumScale> westScale;
-    if (Calibrated) {
-        if (const auto spectra = CalibratedSpectra(); spectra.ok()) {
-            eastScale = spectra->eastScale;
-            westScale = spectra->westScale;
-        }
-    }
-    return measure::profilesTable(EastColumns(), WestColumns(), eastScale, westScale);
+    return measure::profilesTable(EastColumns(), WestColumns(),
+                                  scaleOf(EastColumns(), measure::Limb::East),
+                                  scaleOf(WestColumns(), measure::Limb::West));
 }

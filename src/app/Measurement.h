@@ -28,5 +28,5 @@ measure::Outcome<measure::LimbSpectra> CalibratedSpectra();
 measure::Outcome<measure::MeasuredLine> MeasureLineAt(int column);
 
 // Both profiles as CSV (measure::profilesTable), with each spectrum's own wavelengths once
-// calibrated and the calibration fits; without wavelengths before, or when they fail.
+// calibrated and its calibration fits; without them before, or for a spectrum whose fits fail.
 std::string ProfilesCsv();

@@ -331,6 +331,29 @@ class MeasurementWindowTest : public QObject {
         }
     }
 
+    // An east image that ends before the second O2 line has no scale; the west one still has
+    // its own, and the export keeps its wavelengths.
+    void anEastImageEndingBeforeTheSecondClickLeavesTheWestWavelengthsInTheExport() {
+        constexpr std::uint16_t eastWidth = 330;
+        writeFile("randlin1.pic",
+                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), eastWidth)));
+        startAndCalibrate();
+
+        dialogAnswer = folder->file("profile.csv");
+        Messung->ProfileExportieren->trigger();
+        QVERIFY(errors.empty());
+        const CsvRecords records = splitRecords(readFile(*dialogAnswer), ',');
+        QCOMPARE(records.size(), 601U);
+        for (int line : {1, 3}) {
+            const std::vector<std::string>& record =
+                records[static_cast<std::size_t>(eastColumn(line)) + 1];
+            QCOMPARE(record[1], std::string());
+            const double stated = sample::kLines[static_cast<std::size_t>(line)].wavelength;
+            QVERIFY(std::abs(numberField(record[2]) - stated) < 0.0001);
+        }
+        QCOMPARE(std::stoi(records[eastWidth][3]), Profile1[eastWidth - 1]);
+    }
+
     // After a good run of other widths, a Start that reads one image or none leaves profiles
     // of two runs (the east one even padded to a width it never had): nothing of it is
     // exported as the files now in the folder.
