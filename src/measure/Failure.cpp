@@ -4,12 +4,12 @@ namespace measure {
 
 namespace {
 
-std::string limbPrefix(Limb limb) {
+std::string limbPrefix(Limb limb, const std::string& eastName, const std::string& westName) {
     switch (limb) {
     case Limb::East:
-        return "Ostrand (randlin1.pic): ";
+        return "Ostrand (" + eastName + "): ";
     case Limb::West:
-        return "Westrand (randlin2.pic): ";
+        return "Westrand (" + westName + "): ";
     case Limb::None:
         break;
     }
@@ -48,8 +48,9 @@ std::string reasonText(const Failure& failure) {
 
 } // namespace
 
-std::string germanMessage(const Failure& failure) {
-    return limbPrefix(failure.limb) + reasonText(failure);
+std::string germanMessage(const Failure& failure, const std::string& eastName,
+                          const std::string& westName) {
+    return limbPrefix(failure.limb, eastName, westName) + reasonText(failure);
 }
 
 } // namespace measure

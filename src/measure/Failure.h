@@ -30,9 +30,11 @@ struct Failure {
     Limb limb = Limb::None;
 };
 
-// The German message for the window's log, e.g. "Ostrand: In der Nähe von Spalte 300 ist keine
-// Linie zu finden."
-std::string germanMessage(const Failure& failure);
+// The German message for the window's log, e.g. "Ostrand (randlin1.pic): In der Nähe von
+// Spalte 300 ist keine Linie zu finden.", the limb named by its image: the fixed file's name
+// unless another file was chosen in its place.
+std::string germanMessage(const Failure& failure, const std::string& eastName = "randlin1.pic",
+                          const std::string& westName = "randlin2.pic");
 
 // A result or the reason there is none.
 template <typename T> class Outcome {

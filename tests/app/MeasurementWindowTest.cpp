@@ -7,6 +7,7 @@
 
 #include "SampleData.h"
 #include "app/Calibration.h"
+#include "app/ChosenSpectra.h"
 #include "app/Evaluation.h"
 #include "app/Measurement.h"
 #include "app/MeasurementCommands.h"
@@ -139,6 +140,7 @@ class MeasurementWindowTest : public QObject {
         folder.reset();
         ResetEvaluation();
         MeasuredLines.clear();
+        ChosenSpectra.reset();
     }
 
     void theMenuComesAfterGrafikAndMeasuresOnlyOnceCalibrated() {
@@ -352,6 +354,18 @@ class MeasurementWindowTest : public QObject {
             QVERIFY(std::abs(numberField(record[2]) - stated) < 0.0001);
         }
         QCOMPARE(std::stoi(records[eastWidth][3]), Profile1[eastWidth - 1]);
+    }
+
+    // A line the narrower chosen image does not reach: the message names that file, not the
+    // fixed name it replaces.
+    void aLimbsMessageNamesTheChosenImage() {
+        writeFile("ost.pic", picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), 330)));
+        ChooseSpectraFromCommandLine("ost.pic", "randlin2.pic");
+        startAndCalibrate();
+        measureAt(eastColumn(2) + 3);
+        QVERIFY(MeasuredLines.empty());
+        const QString message = protokoll().Meldung->text();
+        QVERIFY2(message.startsWith(QStringLiteral("Ostrand (ost.pic): ")), qPrintable(message));
     }
 
     // After a good run of other widths, a Start that reads one image or none leaves profiles
