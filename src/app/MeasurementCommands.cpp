@@ -95,7 +95,8 @@ void TMessung::LinieMessenClick() {
     const auto measured = MeasureLineAt(MouseX);
     protokoll().refresh();
     if (!measured.ok()) {
-        protokoll().showMessage(measure::germanMessage(measured.failure()));
+        protokoll().showMessage(
+            measure::germanMessage(measured.failure(), {EastSpectrumName(), WestSpectrumName()}));
     }
     protokoll().showBeside();
 }

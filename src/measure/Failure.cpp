@@ -4,12 +4,12 @@ namespace measure {
 
 namespace {
 
-std::string limbPrefix(Limb limb) {
+std::string limbPrefix(Limb limb, const LimbFileNames& files) {
     switch (limb) {
     case Limb::East:
-        return "Ostrand (randlin1.pic): ";
+        return "Ostrand (" + files.east + "): ";
     case Limb::West:
-        return "Westrand (randlin2.pic): ";
+        return "Westrand (" + files.west + "): ";
     case Limb::None:
         break;
     }
@@ -48,8 +48,8 @@ std::string reasonText(const Failure& failure) {
 
 } // namespace
 
-std::string germanMessage(const Failure& failure) {
-    return limbPrefix(failure.limb) + reasonText(failure);
+std::string germanMessage(const Failure& failure, const LimbFileNames& files) {
+    return limbPrefix(failure.limb, files) + reasonText(failure);
 }
 
 } // namespace measure

@@ -30,9 +30,16 @@ struct Failure {
     Limb limb = Limb::None;
 };
 
-// The German message for the window's log, e.g. "Ostrand: In der Nähe von Spalte 300 ist keine
-// Linie zu finden."
-std::string germanMessage(const Failure& failure);
+// The files whose profiles a measurement reads, named in its messages: the fixed names, or the
+// images the user chose in their place.
+struct LimbFileNames {
+    std::string east = "randlin1.pic";
+    std::string west = "randlin2.pic";
+};
+
+// The German message for the window's log, e.g. "Ostrand (randlin1.pic): In der Nähe von
+// Spalte 300 ist keine Linie zu finden."
+std::string germanMessage(const Failure& failure, const LimbFileNames& files = {});
 
 // A result or the reason there is none.
 template <typename T> class Outcome {

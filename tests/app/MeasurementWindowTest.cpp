@@ -7,6 +7,7 @@
 
 #include "SampleData.h"
 #include "app/Calibration.h"
+#include "app/ChosenSpectra.h"
 #include "app/Evaluation.h"
 #include "app/Measurement.h"
 #include "app/MeasurementCommands.h"
@@ -139,6 +140,7 @@ class MeasurementWindowTest : public QObject {
         folder.reset();
         ResetEvaluation();
         MeasuredLines.clear();
+        ChosenSpectra.reset();
     }
 
     void theMenuComesAfterGrafikAndMeasuresOnlyOnceCalibrated() {
@@ -219,6 +221,18 @@ class MeasurementWindowTest : public QObject {
         startAndCalibrate();
         measureAt(eastColumn(0) + 3);
         QCOMPARE(MeasuredLines.rows().size(), 1U);
+    }
+
+    // With images chosen in place of the fixed files, a limb's message names the chosen file.
+    void aMessageNamesTheChosenImageOfItsLimb() {
+        std::filesystem::rename("randlin1.pic", "ost.pic");
+        std::filesystem::rename("randlin2.pic", "west.pic");
+        ChooseSpectraFromCommandLine("ost.pic", "west.pic");
+        startAndCalibrate();
+        measureAt(520);
+        const QString message = protokoll().Meldung->text();
+        QVERIFY2(message.startsWith(QStringLiteral("Ostrand (ost.pic): ")), qPrintable(message));
+        QVERIFY(MeasuredLines.empty());
     }
 
     void theLogOutlivesStartAndLosesOnlyWhatTheUserDeletes() {
