@@ -35,12 +35,16 @@ std::string cfitsioText(int status) {
         " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
 }
 
+// `scale` is kLargestSample over half the range. Halves, because the range of doubles of both
+// signs may exceed the largest double: an infinite range made the scale 0 and the largest value
+// NaN. Halving is exact but for subnormal doubles, so any other range maps as by whole
+// differences.
 std::uint16_t mapped(double value, double minimum, double scale, std::uint16_t blank) {
     if (std::isnan(value)) {
         return blank;
     }
     return static_cast<std::uint16_t>(
-        std::clamp(std::nearbyint((value - minimum) * scale), 0.0, kLargestSample));
+        std::clamp(std::nearbyint((value / 2 - minimum / 2) * scale), 0.0, kLargestSample));
 }
 
 std::uint16_t fromBigEndian(std::uint16_t word) {
@@ -371,7 +375,8 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     read(TDOUBLE, &blank, values.data());
     const double offset = scaled_ ? minimum_ : 0.0;
     const double scale =
-        !scaled_ ? 1.0 : (maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0);
+        !scaled_ ? 2.0
+                 : (maximum_ > minimum_ ? kLargestSample / (maximum_ / 2 - minimum_ / 2) : 0.0);
     const std::uint16_t smallest = mapped(minimum_, offset, scale, 0);
     for (std::size_t index = 0; index < valueCount; ++index) {
         samples[index] = mapped(values[index], offset, scale, smallest);

@@ -178,7 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
             "SignedBelowZero", SHORT_IMG, {-100, 0, 100, 50}, {0, 32768, 65535, 49151}, true},
         FitsMapping{
             "LongAboveRange", LONG_IMG, {0, 100000, 200000, 50000}, {0, 32768, 65535, 16384}, true},
-        FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true}),
+        FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true},
+        // A range wider than the largest double: mapped as any other.
+        FitsMapping{"DoublesOfTheWholeRange",
+                    DOUBLE_IMG,
+                    {-std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::max() / 2},
+                    {0, 32768, 65535, 49151},
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitsImageTest, blankFloatPixelsCountAsTheSmallestValue) {
