@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace formats {
@@ -166,12 +167,17 @@ void FitsImage::findImage(Handle& handle) {
         hduNumber_ = hdu;
         width_ = static_cast<std::uint64_t>(axes[0]);
         height_ = static_cast<std::uint64_t>(axes[1]);
-        long planes = 1;
-        for (int axis = 2; axis < axisCount; ++axis) {
-            planes *= axes[static_cast<std::size_t>(axis)];
-        }
-        if (planes == 0) {
+        const auto planeAxes = std::span(axes).subspan(2, static_cast<std::size_t>(axisCount - 2));
+        if (std::find(planeAxes.begin(), planeAxes.end(), 0L) != planeAxes.end()) {
             continue;
+        }
+        long planes = 1;
+        for (const long axis : planeAxes) {
+            if (__builtin_mul_overflow(planes, axis, &planes)) {
+                throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                                 " ist besch\u00E4digt: sie gibt mehr Bildebenen an, als eine "
+                                 "Datei fassen kann.");
+            }
         }
         if (planes > 1) {
             notes_.push_back("Die FITS-Datei " + quotedName(path()) + " enth\u00E4lt " +

@@ -497,6 +497,17 @@ void PrintTo(const DamagedFile& file, std::ostream* out) {
 
 class DamagedFileTest : public ::testing::TestWithParam<DamagedFile> {};
 
+// A header of 80-character cards and END, padded to its block, and a block of zero data.
+std::string fitsHeaderAndBlock(const std::vector<std::string>& cards) {
+    std::string bytes;
+    for (const std::string& card : cards) {
+        bytes += card + std::string(80 - card.size(), ' ');
+    }
+    bytes += "END" + std::string(77, ' ');
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, ' ');
+    return bytes + std::string(2880, '\0');
+}
+
 std::string validFitsBytes(const ScratchFolder& folder, int width, int height) {
     writeFits(folder.file("valid.fits"), fits(USHORT_IMG, {width, height}),
               asValues(rampSamples(width, height)));
@@ -540,6 +551,18 @@ INSTANTIATE_TEST_SUITE_P(
                         writeFits(path, fits(SHORT_IMG, {16}), std::vector<double>(16, 1.0));
                     },
                     "kein zweidimensionales Bild"},
+        // More planes than a 64-bit count holds; the first plane is there.
+        DamagedFile{"countless_planes.fits",
+                    [](const std::string& path) {
+                        writeFile(
+                            path,
+                            fitsHeaderAndBlock(
+                                {"SIMPLE  =                    T", "BITPIX  =                   16",
+                                 "NAXIS   =                    4", "NAXIS1  =                    4",
+                                 "NAXIS2  =                    3", "NAXIS3  =           4294967296",
+                                 "NAXIS4  =           4294967296"}));
+                    },
+                    "besch\u00E4digt"},
         DamagedFile{"cut_short.fits",
                     [](const std::string& path) {
                         const ScratchFolder scratch;
