@@ -288,7 +288,11 @@ void FitsImage::useCameraLayout(Handle& handle) {
     double offset = 0;
     double scale = 1;
     cfitsio().fits_get_img_type(handle.file, &storedType, &status);
-    cfitsio().fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+    // Either key may be left out, at its default (bytes scaled onto 0..65535 by BSCALE alone).
+    int noOffset = 0;
+    if (cfitsio().fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &noOffset) != 0) {
+        offset = 0;
+    }
     int noScale = 0;
     if (cfitsio().fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
         scale = 1;

@@ -152,6 +152,7 @@ struct FitsMapping {
     std::vector<double> values;
     std::vector<std::uint16_t> samples;
     bool noted; // the file's values are scaled, and a note says so
+    std::vector<std::pair<std::string, double>> numberKeys = {}; // further header keys
 };
 
 void PrintTo(const FitsMapping& mapping, std::ostream* out) {
@@ -162,7 +163,9 @@ class FitsMappingTest : public ::testing::TestWithParam<FitsMapping> {};
 
 TEST_P(FitsMappingTest, mapsTheFileValuesAsDocumented) {
     const ScratchFolder folder;
-    writeFits(folder.file("mapped.fits"), fits(GetParam().bitpix, {4, 1}), GetParam().values);
+    FitsFile layout = fits(GetParam().bitpix, {4, 1});
+    layout.numberKeys = GetParam().numberKeys;
+    writeFits(folder.file("mapped.fits"), layout, GetParam().values);
     const auto image = formats::OpenImage(folder.file("mapped.fits"));
     EXPECT_EQ(allSamples(*image), GetParam().samples);
     EXPECT_EQ(image->notes().size(), GetParam().noted ? 1u : 0u);
@@ -179,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         FitsMapping{
             "LongAboveRange", LONG_IMG, {0, 100000, 200000, 50000}, {0, 32768, 65535, 16384}, true},
         FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true},
+        // Bytes scaled onto 0..65535 by BSCALE alone, BZERO left at its default of 0.
+        FitsMapping{"BytesScaledWithoutBzero",
+                    BYTE_IMG,
+                    {0, 257, 32896, 65535},
+                    {0, 257, 32896, 65535},
+                    false,
+                    {{"BSCALE", 257.0}}},
         // A range wider than the largest double: mapped as any other.
         FitsMapping{"DoublesOfTheWholeRange",
                     DOUBLE_IMG,
