@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -46,6 +47,13 @@ std::uint16_t mapped(double value, double minimum, double scale, std::uint16_t b
     }
     return static_cast<std::uint16_t>(
         std::clamp(std::nearbyint((value / 2 - minimum / 2) * scale), 0.0, kLargestSample));
+}
+
+// Six significant digits, of any magnitude: a flux of 1e-14 is no "0.000000".
+std::string significantDigits(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", value);
+    return text.data();
 }
 
 std::uint16_t fromBigEndian(std::uint16_t word) {
@@ -278,7 +286,7 @@ void FitsImage::measureRange(Handle& handle) {
     }
     scaled_ = true;
     notes_.push_back("Die Werte der FITS-Datei " + quotedName(path()) + " (" +
-                     std::to_string(minimum_) + " bis " + std::to_string(maximum_) +
+                     significantDigits(minimum_) + " bis " + significantDigits(maximum_) +
                      ") werden linear auf 0 bis 65535 abgebildet.");
 }
 

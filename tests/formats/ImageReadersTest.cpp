@@ -146,6 +146,21 @@ TEST(FitsImageTest, cubeAndScalingSayHowTheFileIsTaken) {
     EXPECT_TRUE(formats::OpenImage(folder.file("camera.fits"))->notes().empty());
 }
 
+// Flux-calibrated spectra hold values far below 1, others far above 10^6: the note gives the
+// range the mapping starts from as it is.
+TEST(FitsImageTest, scalingNoteStatesTheRangeOfAnyMagnitude) {
+    const ScratchFolder folder;
+    writeFits(folder.file("flux.fits"), fits(DOUBLE_IMG, {4, 1}), {2.5e-14, 1e-14, 3e-14, 2e-14});
+    writeFits(folder.file("large.fits"), fits(DOUBLE_IMG, {4, 1}), {-1e300, 0, 1e300, 5});
+    const auto flux = formats::OpenImage(folder.file("flux.fits"));
+    ASSERT_EQ(flux->notes().size(), 1u);
+    EXPECT_NE(flux->notes()[0].find("(1e-14 bis 3e-14)"), std::string::npos) << flux->notes()[0];
+    const auto large = formats::OpenImage(folder.file("large.fits"));
+    ASSERT_EQ(large->notes().size(), 1u);
+    EXPECT_NE(large->notes()[0].find("(-1e+300 bis 1e+300)"), std::string::npos)
+        << large->notes()[0];
+}
+
 struct FitsMapping {
     const char* name;
     int bitpix;
