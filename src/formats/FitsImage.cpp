@@ -11,8 +11,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace formats {
@@ -35,12 +37,23 @@ std::string cfitsioText(int status) {
         " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
 }
 
+// `scale` is kLargestSample over half the range. Halves, because the range of doubles of both
+// signs may exceed the largest double: an infinite range made the scale 0 and the largest value
+// NaN. Halving is exact but for subnormal doubles, so any other range maps as by whole
+// differences.
 std::uint16_t mapped(double value, double minimum, double scale, std::uint16_t blank) {
     if (std::isnan(value)) {
         return blank;
     }
     return static_cast<std::uint16_t>(
-        std::clamp(std::nearbyint((value - minimum) * scale), 0.0, kLargestSample));
+        std::clamp(std::nearbyint((value / 2 - minimum / 2) * scale), 0.0, kLargestSample));
+}
+
+// Six significant digits, of any magnitude: a flux of 1e-14 is no "0.000000".
+std::string significantDigits(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", value);
+    return text.data();
 }
 
 std::uint16_t fromBigEndian(std::uint16_t word) {
@@ -162,12 +175,17 @@ void FitsImage::findImage(Handle& handle) {
         hduNumber_ = hdu;
         width_ = static_cast<std::uint64_t>(axes[0]);
         height_ = static_cast<std::uint64_t>(axes[1]);
-        long planes = 1;
-        for (int axis = 2; axis < axisCount; ++axis) {
-            planes *= axes[static_cast<std::size_t>(axis)];
-        }
-        if (planes == 0) {
+        const auto planeAxes = std::span(axes).subspan(2, static_cast<std::size_t>(axisCount - 2));
+        if (std::find(planeAxes.begin(), planeAxes.end(), 0L) != planeAxes.end()) {
             continue;
+        }
+        long planes = 1;
+        for (const long axis : planeAxes) {
+            if (__builtin_mul_overflow(planes, axis, &planes)) {
+                throw ImageError("Die FITS-Datei " + quotedName(path()) +
+                                 " ist besch\u00E4digt: sie gibt mehr Bildebenen an, als eine "
+                                 "Datei fassen kann.");
+            }
         }
         if (planes > 1) {
             notes_.push_back("Die FITS-Datei " + quotedName(path()) + " enth\u00E4lt " +
@@ -268,7 +286,7 @@ void FitsImage::measureRange(Handle& handle) {
     }
     scaled_ = true;
     notes_.push_back("Die Werte der FITS-Datei " + quotedName(path()) + " (" +
-                     std::to_string(minimum_) + " bis " + std::to_string(maximum_) +
+                     significantDigits(minimum_) + " bis " + significantDigits(maximum_) +
                      ") werden linear auf 0 bis 65535 abgebildet.");
 }
 
@@ -278,7 +296,11 @@ void FitsImage::useCameraLayout(Handle& handle) {
     double offset = 0;
     double scale = 1;
     cfitsio().fits_get_img_type(handle.file, &storedType, &status);
-    cfitsio().fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &status);
+    // Either key may be left out, at its default (bytes scaled onto 0..65535 by BSCALE alone).
+    int noOffset = 0;
+    if (cfitsio().fits_read_key(handle.file, TDOUBLE, "BZERO", &offset, nullptr, &noOffset) != 0) {
+        offset = 0;
+    }
     int noScale = 0;
     if (cfitsio().fits_read_key(handle.file, TDOUBLE, "BSCALE", &scale, nullptr, &noScale) != 0) {
         scale = 1;
@@ -371,7 +393,8 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     read(TDOUBLE, &blank, values.data());
     const double offset = scaled_ ? minimum_ : 0.0;
     const double scale =
-        !scaled_ ? 1.0 : (maximum_ > minimum_ ? kLargestSample / (maximum_ - minimum_) : 0.0);
+        !scaled_ ? 2.0
+                 : (maximum_ > minimum_ ? kLargestSample / (maximum_ / 2 - minimum_ / 2) : 0.0);
     const std::uint16_t smallest = mapped(minimum_, offset, scale, 0);
     for (std::size_t index = 0; index < valueCount; ++index) {
         samples[index] = mapped(values[index], offset, scale, smallest);

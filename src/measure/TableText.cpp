@@ -89,8 +89,10 @@ std::string logTableWithFigures(std::span<const MeasuredLine> rows, Separator se
     table.header("quantity,value,sigma,unit");
     table.record({"sidereal_speed", number(figures.siderealSpeedKmPerS, kSpeedDecimals),
                   number(figures.siderealSigmaKmPerS, kSpeedDecimals), "km/s"});
-    table.record({"sidereal_period", number(figures.siderealPeriodDays, 2),
-                  number(figures.periodSigmaDays, 2), "d"});
+    // A speed that is not positive has no period; rotationFigures gives it as 0.
+    const bool hasPeriod = figures.siderealPeriodDays > 0.0;
+    table.record({"sidereal_period", hasPeriod ? number(figures.siderealPeriodDays, 2) : "",
+                  hasPeriod ? number(figures.periodSigmaDays, 2) : "", "d"});
     table.record({"deviation_from_2.0", number(figures.deviationFromReferencePercent, 1), "", "%"});
     table.record(
         {"deviation_from_1.93", number(figures.deviationFromHowardHarveyPercent, 1), "", "%"});

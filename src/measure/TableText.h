@@ -23,7 +23,8 @@ inline constexpr const char* kLogHeader =
 std::string logTable(std::span<const MeasuredLine> rows, Separator separator);
 
 // logTable, then (when there are rows) an empty line and the derived figures under the header
-// "quantity,value,sigma,unit": sidereal_speed (km/s), sidereal_period (d),
+// "quantity,value,sigma,unit": sidereal_speed (km/s), sidereal_period (d; empty value and
+// sigma for a sidereal speed that is not positive),
 // deviation_from_2.0 and deviation_from_1.93 (%), and, for more than one row,
 // chi2_per_degree (an empty sigma and unit).
 std::string logTableWithFigures(std::span<const MeasuredLine> rows, Separator separator);

@@ -223,6 +223,18 @@ class MeasurementWindowTest : public QObject {
         QCOMPARE(MeasuredLines.rows().size(), 1U);
     }
 
+    // With images chosen in place of the fixed files, a limb's message names the chosen file.
+    void aMessageNamesTheChosenImageOfItsLimb() {
+        std::filesystem::rename("randlin1.pic", "ost.pic");
+        std::filesystem::rename("randlin2.pic", "west.pic");
+        ChooseSpectraFromCommandLine("ost.pic", "west.pic");
+        startAndCalibrate();
+        measureAt(520);
+        const QString message = protokoll().Meldung->text();
+        QVERIFY2(message.startsWith(QStringLiteral("Ostrand (ost.pic): ")), qPrintable(message));
+        QVERIFY(MeasuredLines.empty());
+    }
+
     void theLogOutlivesStartAndLosesOnlyWhatTheUserDeletes() {
         startAndCalibrate();
         measureBothIronLines();
@@ -358,16 +370,6 @@ class MeasurementWindowTest : public QObject {
 
     // A line the narrower chosen image does not reach: the message names that file, not the
     // fixed name it replaces.
-    void aLimbsMessageNamesTheChosenImage() {
-        writeFile("ost.pic", picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), 330)));
-        ChooseSpectraFromCommandLine("ost.pic", "randlin2.pic");
-        startAndCalibrate();
-        measureAt(eastColumn(2) + 3);
-        QVERIFY(MeasuredLines.empty());
-        const QString message = protokoll().Meldung->text();
-        QVERIFY2(message.startsWith(QStringLiteral("Ostrand (ost.pic): ")), qPrintable(message));
-    }
-
     // After a good run of other widths, a Start that reads one image or none leaves profiles
     // of two runs (the east one even padded to a width it never had): nothing of it is
     // exported as the files now in the folder.

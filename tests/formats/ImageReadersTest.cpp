@@ -146,12 +146,28 @@ TEST(FitsImageTest, cubeAndScalingSayHowTheFileIsTaken) {
     EXPECT_TRUE(formats::OpenImage(folder.file("camera.fits"))->notes().empty());
 }
 
+// Flux-calibrated spectra hold values far below 1, others far above 10^6: the note gives the
+// range the mapping starts from as it is.
+TEST(FitsImageTest, scalingNoteStatesTheRangeOfAnyMagnitude) {
+    const ScratchFolder folder;
+    writeFits(folder.file("flux.fits"), fits(DOUBLE_IMG, {4, 1}), {2.5e-14, 1e-14, 3e-14, 2e-14});
+    writeFits(folder.file("large.fits"), fits(DOUBLE_IMG, {4, 1}), {-1e300, 0, 1e300, 5});
+    const auto flux = formats::OpenImage(folder.file("flux.fits"));
+    ASSERT_EQ(flux->notes().size(), 1u);
+    EXPECT_NE(flux->notes()[0].find("(1e-14 bis 3e-14)"), std::string::npos) << flux->notes()[0];
+    const auto large = formats::OpenImage(folder.file("large.fits"));
+    ASSERT_EQ(large->notes().size(), 1u);
+    EXPECT_NE(large->notes()[0].find("(-1e+300 bis 1e+300)"), std::string::npos)
+        << large->notes()[0];
+}
+
 struct FitsMapping {
     const char* name;
     int bitpix;
     std::vector<double> values;
     std::vector<std::uint16_t> samples;
     bool noted; // the file's values are scaled, and a note says so
+    std::vector<std::pair<std::string, double>> numberKeys = {}; // further header keys
 };
 
 void PrintTo(const FitsMapping& mapping, std::ostream* out) {
@@ -162,7 +178,9 @@ class FitsMappingTest : public ::testing::TestWithParam<FitsMapping> {};
 
 TEST_P(FitsMappingTest, mapsTheFileValuesAsDocumented) {
     const ScratchFolder folder;
-    writeFits(folder.file("mapped.fits"), fits(GetParam().bitpix, {4, 1}), GetParam().values);
+    FitsFile layout = fits(GetParam().bitpix, {4, 1});
+    layout.numberKeys = GetParam().numberKeys;
+    writeFits(folder.file("mapped.fits"), layout, GetParam().values);
     const auto image = formats::OpenImage(folder.file("mapped.fits"));
     EXPECT_EQ(allSamples(*image), GetParam().samples);
     EXPECT_EQ(image->notes().size(), GetParam().noted ? 1u : 0u);
@@ -178,7 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
             "SignedBelowZero", SHORT_IMG, {-100, 0, 100, 50}, {0, 32768, 65535, 49151}, true},
         FitsMapping{
             "LongAboveRange", LONG_IMG, {0, 100000, 200000, 50000}, {0, 32768, 65535, 16384}, true},
-        FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true}),
+        FitsMapping{"EqualFloats", FLOAT_IMG, {2.5, 2.5, 2.5, 2.5}, {0, 0, 0, 0}, true},
+        // Bytes scaled onto 0..65535 by BSCALE alone, BZERO left at its default of 0.
+        FitsMapping{"BytesScaledWithoutBzero",
+                    BYTE_IMG,
+                    {0, 257, 32896, 65535},
+                    {0, 257, 32896, 65535},
+                    false,
+                    {{"BSCALE", 257.0}}},
+        // A range wider than the largest double: mapped as any other.
+        FitsMapping{"DoublesOfTheWholeRange",
+                    DOUBLE_IMG,
+                    {-std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::max() / 2},
+                    {0, 32768, 65535, 49151},
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitsImageTest, blankFloatPixelsCountAsTheSmallestValue) {
@@ -490,6 +522,17 @@ void PrintTo(const DamagedFile& file, std::ostream* out) {
 
 class DamagedFileTest : public ::testing::TestWithParam<DamagedFile> {};
 
+// A header of 80-character cards and END, padded to its block, and a block of zero data.
+std::string fitsHeaderAndBlock(const std::vector<std::string>& cards) {
+    std::string bytes;
+    for (const std::string& card : cards) {
+        bytes += card + std::string(80 - card.size(), ' ');
+    }
+    bytes += "END" + std::string(77, ' ');
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, ' ');
+    return bytes + std::string(2880, '\0');
+}
+
 std::string validFitsBytes(const ScratchFolder& folder, int width, int height) {
     writeFits(folder.file("valid.fits"), fits(USHORT_IMG, {width, height}),
               asValues(rampSamples(width, height)));
@@ -533,6 +576,18 @@ INSTANTIATE_TEST_SUITE_P(
                         writeFits(path, fits(SHORT_IMG, {16}), std::vector<double>(16, 1.0));
                     },
                     "kein zweidimensionales Bild"},
+        // More planes than a 64-bit count holds; the first plane is there.
+        DamagedFile{"countless_planes.fits",
+                    [](const std::string& path) {
+                        writeFile(
+                            path,
+                            fitsHeaderAndBlock(
+                                {"SIMPLE  =                    T", "BITPIX  =                   16",
+                                 "NAXIS   =                    4", "NAXIS1  =                    4",
+                                 "NAXIS2  =                    3", "NAXIS3  =           4294967296",
+                                 "NAXIS4  =           4294967296"}));
+                    },
+                    "besch\u00E4digt"},
         DamagedFile{"cut_short.fits",
                     [](const std::string& path) {
                         const ScratchFolder scratch;

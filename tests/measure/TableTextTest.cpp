@@ -77,6 +77,20 @@ TEST_P(LogTables, WithFiguresAddTheDerivedQuantitiesAfterAnEmptyLine) {
     EXPECT_EQ(records[11][0], "chi2_per_degree");
 }
 
+// Limbs swapped give a negative sidereal speed, which has no period: the table leaves it open
+// rather than claim 0 days, as the log window leaves the period out.
+TEST_P(LogTables, WithFiguresGiveNoPeriodForASpeedThatHasNone) {
+    std::vector<measure::MeasuredLine> rows = twoRows();
+    for (measure::MeasuredLine& row : rows) {
+        row.speedKmPerS = -row.speedKmPerS;
+    }
+    const CsvRecords records =
+        splitRecords(measure::logTableWithFigures(rows, GetParam()), static_cast<char>(GetParam()));
+    ASSERT_EQ(records.size(), 12U);
+    EXPECT_LT(numberField(records[7][1]), 0.0);
+    EXPECT_EQ(records[8], (std::vector<std::string>{"sidereal_period", "", "", "d"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(CommaAndTab, LogTables,
                          testing::Values(measure::Separator::Comma, measure::Separator::Tab));
 
