@@ -37,16 +37,18 @@ std::string cfitsioText(int status) {
         " ist besch\u00E4digt oder unvollst\u00E4ndig (CFITSIO: " + cfitsioText(status) + ").");
 }
 
-// `scale` is kLargestSample over half the range. Halves, because the range of doubles of both
-// signs may exceed the largest double: an infinite range made the scale 0 and the largest value
-// NaN. Halving is exact but for subnormal doubles, so any other range maps as by whole
-// differences.
-std::uint16_t mapped(double value, double minimum, double scale, std::uint16_t blank) {
+// `halfRange` is half the range of the values that map onto 0..kLargestSample. Halves, because
+// the range of doubles of both signs may exceed the largest double: an infinite range made the
+// scale 0 and the largest value NaN. Halving is exact but for subnormal doubles, so any other
+// range maps as by whole differences. A ratio, not a scale kLargestSample / range, which exceeds
+// the largest double for a range below about 10^-304.
+std::uint16_t mapped(double value, double minimum, double halfRange, std::uint16_t blank) {
     if (std::isnan(value)) {
         return blank;
     }
+    const double ratio = halfRange > 0 ? (value / 2 - minimum / 2) / halfRange : 0.0;
     return static_cast<std::uint16_t>(
-        std::clamp(std::nearbyint((value / 2 - minimum / 2) * scale), 0.0, kLargestSample));
+        std::clamp(std::nearbyint(ratio * kLargestSample), 0.0, kLargestSample));
 }
 
 // Six significant digits, of any magnitude: a flux of 1e-14 is no "0.000000".
@@ -392,12 +394,10 @@ void FitsImage::readRect(std::uint64_t firstRow, std::size_t rowCount, std::uint
     double blank = std::numeric_limits<double>::quiet_NaN();
     read(TDOUBLE, &blank, values.data());
     const double offset = scaled_ ? minimum_ : 0.0;
-    const double scale =
-        !scaled_ ? 2.0
-                 : (maximum_ > minimum_ ? kLargestSample / (maximum_ / 2 - minimum_ / 2) : 0.0);
-    const std::uint16_t smallest = mapped(minimum_, offset, scale, 0);
+    const double halfRange = scaled_ ? maximum_ / 2 - minimum_ / 2 : kLargestSample / 2;
+    const std::uint16_t smallest = mapped(minimum_, offset, halfRange, 0);
     for (std::size_t index = 0; index < valueCount; ++index) {
-        samples[index] = mapped(values[index], offset, scale, smallest);
+        samples[index] = mapped(values[index], offset, halfRange, smallest);
     }
 }
 

@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {-std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max(),
                      std::numeric_limits<double>::max() / 2},
                     {0, 32768, 65535, 49151},
+                    true},
+        // A range so small that 65535 over it exceeds the largest double.
+        FitsMapping{"DoublesOfATinyRange",
+                    DOUBLE_IMG,
+                    {0, std::ldexp(1.0, -1012), std::ldexp(2.0, -1012), std::ldexp(4.0, -1012)},
+                    {0, 16384, 32768, 65535},
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
