@@ -84,6 +84,18 @@ class MeasurementWindowTest : public QObject {
     }
     TMessprotokoll& protokoll() { return Messung->protokoll(); }
 
+    // Cuts the east image, randlin1.pic, to its first `width` columns.
+    static void keepEastColumns(std::uint16_t width) {
+        writeFile("randlin1.pic",
+                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), width)));
+    }
+    // "Profile exportieren…" into profile.csv, read back.
+    CsvRecords exportProfiles() {
+        dialogAnswer = folder->file("profile.csv");
+        Messung->ProfileExportieren->trigger();
+        return splitRecords(readFile(*dialogAnswer), ',');
+    }
+
     // The log's records "Fe I ..." as read back from a table text: speed and its sigma.
     static void compareWithLog(const std::string& text, char separator) {
         const CsvRecords records = splitRecords(text, separator);
@@ -299,10 +311,8 @@ class MeasurementWindowTest : public QObject {
 
     void exportedProfilesCarryEachSpectrumsOwnWavelengths() {
         startAndCalibrate();
-        dialogAnswer = folder->file("profile.csv");
-        Messung->ProfileExportieren->trigger();
+        const CsvRecords records = exportProfiles();
         QVERIFY(errors.empty());
-        const CsvRecords records = splitRecords(readFile(*dialogAnswer), ',');
         QCOMPARE(records.size(), 601U);
         QCOMPARE(records[0][3], std::string("profile1"));
         for (int line : {1, 3}) {
@@ -320,17 +330,14 @@ class MeasurementWindowTest : public QObject {
     // for both bands, the measurement each image's own.
     void anEastImageNarrowerThanTheWestOneIsMeasuredAndExportedOverItsOwnColumns() {
         constexpr std::uint16_t eastWidth = 540;
-        writeFile("randlin1.pic",
-                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), eastWidth)));
+        keepEastColumns(eastWidth);
         startAndCalibrate();
         measureBothIronLines();
         QCOMPARE(MeasuredLines.rows().size(), 2U);
         QVERIFY(std::abs(MeasuredLines.mean()->speedKmPerS - 2.0) <= 0.02);
 
-        dialogAnswer = folder->file("profile.csv");
-        Messung->ProfileExportieren->trigger();
+        const CsvRecords records = exportProfiles();
         QVERIFY(errors.empty());
-        const CsvRecords records = splitRecords(readFile(*dialogAnswer), ',');
         QCOMPARE(records.size(), 601U);
         for (std::size_t column : {std::size_t{0}, std::size_t{eastWidth} - 1}) {
             QCOMPARE(std::stoi(records[column + 1][3]), Profile1[column]);
@@ -349,14 +356,11 @@ class MeasurementWindowTest : public QObject {
     // its own, and the export keeps its wavelengths.
     void anEastImageEndingBeforeTheSecondClickLeavesTheWestWavelengthsInTheExport() {
         constexpr std::uint16_t eastWidth = 330;
-        writeFile("randlin1.pic",
-                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), eastWidth)));
+        keepEastColumns(eastWidth);
         startAndCalibrate();
 
-        dialogAnswer = folder->file("profile.csv");
-        Messung->ProfileExportieren->trigger();
+        const CsvRecords records = exportProfiles();
         QVERIFY(errors.empty());
-        const CsvRecords records = splitRecords(readFile(*dialogAnswer), ',');
         QCOMPARE(records.size(), 601U);
         for (int line : {1, 3}) {
             const std::vector<std::string>& record =
@@ -384,8 +388,7 @@ class MeasurementWindowTest : public QObject {
         QFETCH(QString, spoiled);
         QFETCH(bool, cutShort);
         const PicImage west = picImageOf(readFile("randlin2.pic"));
-        writeFile("randlin1.pic",
-                  picBytes(firstColumns(picImageOf(readFile("randlin1.pic")), 540)));
+        keepEastColumns(540);
         startAndCalibrate();
         writeFile("randlin2.pic", picBytes(firstColumns(west, 400)));
         if (cutShort) {
