@@ -38,14 +38,15 @@ release=0
 run_ctest "$logs/release" --test-dir build || release=$?
 
 # A sanitizer report ends the test that caused it with a failure. The end-to-end tests ran
-# above and are not repeated here.
+# above and are not repeated here. The sanitizers split their options at spaces, so the
+# suppressions path is quoted for a clone in a folder whose name has one.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSPEKTRUM_BUILD_TESTS=ON -DSPEKTRUM_SANITIZE=ON \
   -DSPEKTRUM_WARNINGS_AS_ERRORS=ON "${launcher[@]}"
 cmake --build build-asan -j "$jobs"
 sanitized=0
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions=$(pwd)/tests/robustness/lsan.supp \
+  LSAN_OPTIONS="suppressions='$(pwd)/tests/robustness/lsan.supp'" \
   run_ctest "$logs/sanitized" --test-dir build-asan -LE e2e -E '^e2e' || sanitized=$?
 
 verdict() { [ "$1" -eq 0 ] && echo "ok    " || echo "FAILED"; }

@@ -63,7 +63,8 @@ done
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$source_dir/tests/robustness/lsan.supp
+# Quoted: the sanitizers split their options at spaces.
+export LSAN_OPTIONS="suppressions='$source_dir/tests/robustness/lsan.supp'"
 
 failed=0
 summary=()

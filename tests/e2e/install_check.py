@@ -81,6 +81,18 @@ def check_dependencies(deb):
     assert not unversioned, f"libraries without a least version: {', '.join(unversioned)}"
 
 
+def check_runtime_plugins(deb):
+    """Qt loads the plugin that reads TIFF files at run time, out of dpkg-shlibdeps' sight: the
+    package that holds it on this machine must be depended on."""
+    plugin = f"/usr/lib/{MULTIARCH}/qt6/plugins/imageformats/libqtiff.so"
+    owner = subprocess.run(["dpkg-query", "-S", plugin], stdout=subprocess.PIPE, text=True, check=True)
+    package = owner.stdout.split(":")[0]
+    depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+    names = [item.split()[0] for item in depends.split(",") if item.strip()]
+    assert package in names, f"{package}, which holds {plugin}, is not in Depends: {depends.strip()}"
+
+
 def check_metainfo(root):
     path = os.path.join(root, f"usr/share/metainfo/{DESKTOP_ID}.metainfo.xml")
     result = subprocess.run(["appstreamcli", "validate", "--no-net", path],
@@ -232,6 +244,7 @@ def main():
             subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
             check_files(root)
             check_dependencies(deb)
+            check_runtime_plugins(deb)
             check_metainfo(root)
             entry = read_desktop_entry(os.path.join(root, f"usr/share/applications/{DESKTOP_ID}.desktop"))
             check_desktop_entry(entry)
