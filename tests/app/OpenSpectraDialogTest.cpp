@@ -263,6 +263,37 @@ class OpenSpectraDialogTest : public QObject {
         QCOMPARE(ChosenSpectra->west.path, chosen);
     }
 
+    // "Übernehmen" by its mnemonic leaves the focus in the path field, which then has not
+    // finished its editing: the path it shows is still the one taken, or refused.
+    void pathStillInItsFieldIsTheOneTaken_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("another readable file") << QStringLiteral("west.fits") << true;
+        QTest::newRow("a file that is refused") << QStringLiteral("kaputt.fits") << false;
+    }
+
+    void pathStillInItsFieldIsTheOneTaken() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const std::string earlier = folder->file("ost.png");
+        const std::string typedPath = folder->file(typed.toStdString());
+        ChooseSpectra({{earlier, {}}, {earlier, {}}});
+        withDialog([&](OpenSpectraDialog& dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QLineEdit* field = dialog.WestPanel->PfadEdit;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromStdString(typedPath));
+            QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+            // A mnemonic clicks its button after the button's press has been shown.
+            QTRY_VERIFY(!dialog.isVisible() || !errors.empty());
+            QCOMPARE(dialog.isVisible(), !taken);
+        });
+        QCOMPARE(errors.size(), std::size_t{taken ? 0U : 1U});
+        QCOMPARE(ChosenSpectra->east.path, earlier);
+        QCOMPARE(ChosenSpectra->west.path, taken ? typedPath : earlier);
+    }
+
     void cancelKeepsTheEarlierChoice() {
         ChooseSpectra({{folder->file("ost.png"), {}}, {folder->file("ost.png"), {}}});
         withDialog([&](OpenSpectraDialog& dialog) {
