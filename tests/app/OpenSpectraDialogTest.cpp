@@ -19,10 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -292,6 +294,26 @@ class OpenSpectraDialogTest : public QObject {
         QCOMPARE(errors.size(), std::size_t{taken ? 0U : 1U});
         QCOMPARE(ChosenSpectra->east.path, earlier);
         QCOMPARE(ChosenSpectra->west.path, taken ? typedPath : earlier);
+    }
+
+    // The program keeps no settings: Qt's file dialog behind "Durchsuchen…" would write the
+    // folders it visited into the user's "QtProject.conf" when it closes.
+    void browsingLeavesNoSettingsBehind() {
+        const ScratchFolder settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settings.path().string()));
+        withDialog([&](OpenSpectraDialog& dialog) {
+            bool browsed = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(files != nullptr);
+                files->reject();
+                browsed = true;
+            });
+            QTest::mouseClick(dialog.OstPanel->DurchsuchenBtn, Qt::LeftButton);
+            QVERIFY(browsed);
+        });
+        QVERIFY(std::filesystem::is_empty(settings.path()));
     }
 
     void cancelKeepsTheEarlierChoice() {
