@@ -3,6 +3,8 @@
 #include "BlankPictures.h"
 #include "Canvas.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <utility>
 
@@ -46,6 +48,19 @@ Bitmap::~Bitmap() = default;
 Bitmap::Bitmap(QImage image, Format format)
     : image_(std::move(image)), format_(format), canvas_(std::make_unique<Canvas>(*this)) {}
 
+QImage Bitmap::opaquePixels(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) {
+        return picture.convertToFormat(QImage::Format_RGB32);
+    }
+    // A plain conversion would drop the transparency and leave the colour values beneath it,
+    // black as a rule.
+    QImage onWhite(picture.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, picture);
+    return onWhite;
+}
+
 std::unique_ptr<Bitmap> Bitmap::fromImage(const QImage& picture) {
     // Only a picture in black and white becomes a monochrome bitmap; a one-bit picture with
     // other colours keeps them, and a monochrome surface reduces them when it is drawn on.
@@ -54,8 +69,7 @@ std::unique_ptr<Bitmap> Bitmap::fromImage(const QImage& picture) {
                               : Format::Color32;
     // Made from the converted pixels directly, so that no blank picture of the same size is
     // allocated first.
-    return std::unique_ptr<Bitmap>(
-        new Bitmap(picture.convertToFormat(QImage::Format_RGB32), format));
+    return std::unique_ptr<Bitmap>(new Bitmap(opaquePixels(picture), format));
 }
 
 } // namespace platform

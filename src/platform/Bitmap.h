@@ -36,8 +36,11 @@ class Bitmap {
 
     // Takes a picture from elsewhere (a file, the clipboard): a one-bit picture in black and
     // white becomes a monochrome bitmap, anything else (a one-bit picture with other colours
-    // too) colour.
+    // too) colour. Transparent parts become the white they stand on.
     static std::unique_ptr<Bitmap> fromImage(const QImage& picture);
+    // The picture's pixels as a bitmap made from it holds them: 32 bits, its transparent parts
+    // the white they stand on.
+    static QImage opaquePixels(const QImage& picture);
 
   private:
     Bitmap(QImage image, Format format);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <limits>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -82,6 +83,87 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
     return end > fileSize;
 }
 
+// Whether run-length coded pixel data ends before its picture does: without a record that ends
+// the picture and before its last row is full. The decoder would make up the missing rows as it
+// does for uncompressed ones; a picture ended early by its own record is whole. A record is two
+// bytes, a count and a value; a count of 0 escapes: value 0 ends a row, 1 the picture, 2 moves
+// right and down by the next two bytes, any other value is that many literal pixels, padded to
+// a whole word.
+bool runLengthDataCutShort(int descriptor, const QByteArray& header, std::int64_t fileSize) {
+    constexpr int kFileHeaderSize = 14;
+    constexpr int kInfoHeaderSize = 40;
+    constexpr std::int64_t kRunLength8 = 1;
+    constexpr std::int64_t kRunLength4 = 2;
+    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
+        littleEndian(header, 14, 4) < kInfoHeaderSize) {
+        return false;
+    }
+    const std::int64_t compression = littleEndian(header, 30, 4);
+    if (compression != kRunLength8 && compression != kRunLength4) {
+        return false;
+    }
+    const std::int64_t width = littleEndian(header, 18, 4);
+    const std::int64_t height = std::llabs(littleEndian(header, 22, 4));
+    std::vector<unsigned char> buffer(std::size_t{1} << 16);
+    std::int64_t bufferStart = 0;
+    std::int64_t bufferEnd = 0;
+    const auto byteAt = [&](std::int64_t offset, std::int64_t& byte) {
+        if (offset < 0 || offset >= fileSize) {
+            return false;
+        }
+        if (offset < bufferStart || offset >= bufferEnd) {
+            const auto count =
+                static_cast<std::size_t>(std::min<std::int64_t>(buffer.size(), fileSize - offset));
+            if (!readFullyAt(descriptor, buffer.data(), count,
+                             static_cast<std::uint64_t>(offset))) {
+                return false;
+            }
+            bufferStart = offset;
+            bufferEnd = offset + static_cast<std::int64_t>(count);
+        }
+        byte = buffer[static_cast<std::size_t>(offset - bufferStart)];
+        return true;
+    };
+    std::int64_t at = littleEndian(header, 10, 4);
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+    while (row < height && !(row == height - 1 && column >= width)) {
+        std::int64_t count = 0;
+        std::int64_t value = 0;
+        if (!byteAt(at, count) || !byteAt(at + 1, value)) {
+            return true;
+        }
+        at += 2;
+        if (count != 0) {
+            column += count;
+        } else if (value == 0) {
+            ++row;
+            column = 0;
+        } else if (value == 1) {
+            return false;
+        } else if (value == 2) {
+            std::int64_t right = 0;
+            std::int64_t down = 0;
+            if (!byteAt(at, right) || !byteAt(at + 1, down)) {
+                return true;
+            }
+            at += 2;
+            column += right;
+            row += down;
+        } else {
+            const std::int64_t bytes = compression == kRunLength4 ? (value + 1) / 2 : value;
+            // The literal pixels themselves must be there.
+            std::int64_t last = 0;
+            if (!byteAt(at + bytes - 1, last)) {
+                return true;
+            }
+            at += (bytes + 1) / 2 * 2;
+            column += value;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -136,7 +218,8 @@ QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& v
                            std::to_string(size.width()) + " \u00D7 " +
                            std::to_string(size.height()) + " Pixeln zu gro\u00DF.");
     }
-    if (pixelRowsCutShort(header, file.size())) {
+    if (pixelRowsCutShort(header, file.size()) ||
+        runLengthDataCutShort(descriptor, header, file.size())) {
         throw GraphicError("Die Datei " + quoted(fileName) +
                            " ist unvollst\u00E4ndig: Ihre Bilddaten enden vor der letzten Zeile.");
     }

@@ -358,14 +358,14 @@ void Canvas::drawPicture(int x, int y, const QImage& picture) {
         return;
     }
     // An 8-bit picture goes onto a colour surface through its colour table, without the 32-bit
-    // copy of the whole picture that a bitmap would be. The table's colours are the ones Qt's
-    // own conversion gives for each index, so the pixels are those of draw().
+    // copy of the whole picture that a bitmap would be. The table's colours are the ones a
+    // bitmap's pixels take for each index, so the pixels are those of draw().
     QImage indices(256, 1, QImage::Format_Indexed8);
     indices.setColorTable(picture.colorTable());
     for (int index = 0; index < 256; ++index) {
         indices.scanLine(0)[index] = static_cast<uchar>(index);
     }
-    const QImage colors = indices.convertToFormat(QImage::Format_RGB32);
+    const QImage colors = Bitmap::opaquePixels(indices);
     const auto* colorOf = reinterpret_cast<const QRgb*>(colors.constScanLine(0));
     for (int row = top; row < bottom; ++row) {
         const uchar* in = picture.constScanLine(row);

@@ -1,14 +1,13 @@
 #include "FileDialogs.h"
 
 #include "Errors.h"
+#include "NoDialogSettings.h"
 #include "NoticeDisplay.h"
 #include "WorkingFolder.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -70,29 +69,10 @@ std::pair<QString, QString> startingPlace(const std::string& proposedName) {
     return {shown(home), showable(name) ? shown(name) : QString()};
 }
 
-// Qt's file dialog keeps its history in the user's settings ("QtProject.conf") when it closes.
-// The program keeps no settings, so while a dialog lives they are sent below /dev/null, where
-// no file can be made, by root neither: the dialog starts from its defaults and its history is
-// dropped. A scratch folder instead would stay behind whenever the program ends while a
-// dialog is open.
-class NoSettings {
-  public:
-    NoSettings() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("/dev/null"));
-    }
-    ~NoSettings() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-    NoSettings(const NoSettings&) = delete;
-    NoSettings& operator=(const NoSettings&) = delete;
-};
-
 // Qt's own dialogs rather than the desktop's, so that they look the same everywhere and can be
 // driven by key events.
 std::optional<std::string> askWithQtDialog(const FileDialogRequest& request) {
-    const NoSettings noSettings;
+    const NoDialogSettings noSettings;
     const bool saving = request.kind == FileDialogRequest::Kind::Save;
     const bool table = request.type == FileType::Csv;
     QString title = QString::fromStdString(request.title);

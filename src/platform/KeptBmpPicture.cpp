@@ -1,5 +1,7 @@
 #include "KeptBmpPicture.h"
 
+#include "Bitmap.h"
+
 #include <cstdint>
 #include <time.h>
 
@@ -40,7 +42,7 @@ PicturePart KeptBmpPicture::load(const std::string& fileName, int surfaceWidth, 
                                  const std::function<QPoint(QSize)>& placement) {
     if (holds(fileName, surfaceWidth, surfaceHeight, placement)) {
         if (!part_.picture.isNull() && part_.picture.format() != QImage::Format_RGB32) {
-            part_.picture = part_.picture.convertToFormat(QImage::Format_RGB32);
+            part_.picture = Bitmap::opaquePixels(part_.picture);
         }
         return part_;
     }

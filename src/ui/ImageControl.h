@@ -10,8 +10,9 @@ class Canvas;
 } // namespace platform
 class MouseRecorder;
 
-// The image control that shows the drawing's bitmap unscaled from its top-left corner and
-// records every press, movement and release over it.
+// The image control that shows the drawing's bitmap unscaled from its top-left corner, in the
+// form's colour beyond it, and records every press, movement and release over it. Without a
+// bitmap it shows nothing of its own.
 class ImageControl : public QWidget {
     Q_OBJECT
 

@@ -38,6 +38,8 @@ OpenSpectraDialog::OpenSpectraDialog(std::uint64_t mostColumns, Accepter accepte
 }
 
 void OpenSpectraDialog::UebernehmenBtnClick() {
+    OstPanel->takePathFromEdit();
+    WestPanel->takePathFromEdit();
     const auto east = OstPanel->choice();
     const auto west = WestPanel->choice();
     if (!east || !west) {

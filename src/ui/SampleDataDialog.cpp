@@ -1,5 +1,7 @@
 #include "SampleDataDialog.h"
 
+#include "platform/NoDialogSettings.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -81,9 +83,13 @@ std::string SampleDataDialog::chosenFolder() const {
 }
 
 void SampleDataDialog::chooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Ordner f\u00FCr die Beispieldaten"),
-        QFile::decodeName(QByteArray::fromStdString(chosenFolder())));
+    QString folder;
+    {
+        const platform::NoDialogSettings noSettings;
+        folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Ordner f\u00FCr die Beispieldaten"),
+            QFile::decodeName(QByteArray::fromStdString(chosenFolder())));
+    }
     if (!folder.isEmpty()) {
         folderEdit->setText(QDir::toNativeSeparators(folder));
     }

@@ -5,6 +5,7 @@
 #include "formats/ImageError.h"
 #include "formats/ImageNotes.h"
 #include "formats/OpenImage.h"
+#include "platform/NoDialogSettings.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -125,9 +126,13 @@ SpectrumFilePanel::SpectrumFilePanel(const QString& title, const QString& fileLa
 SpectrumFilePanel::~SpectrumFilePanel() = default;
 
 void SpectrumFilePanel::browse() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, title() + QStringLiteral(" \u00F6ffnen"), QFileInfo(PfadEdit->text()).path(),
-        QString::fromLatin1(kImageFilter), nullptr, QFileDialog::DontUseNativeDialog);
+    QString path;
+    {
+        const platform::NoDialogSettings noSettings;
+        path = QFileDialog::getOpenFileName(
+            this, title() + QStringLiteral(" \u00F6ffnen"), QFileInfo(PfadEdit->text()).path(),
+            QString::fromLatin1(kImageFilter), nullptr, QFileDialog::DontUseNativeDialog);
+    }
     if (!path.isEmpty()) {
         setPath(path);
     }

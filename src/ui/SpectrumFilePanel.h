@@ -38,6 +38,9 @@ class SpectrumFilePanel : public QGroupBox {
     void setChoice(const formats::ImageChoice& chosen);
     // The choice as the controls give it, or nothing while no image is open.
     std::optional<formats::ImageChoice> choice() const;
+    // Opens the path the field shows when it is not the open image's: a field still being
+    // edited (left by a mnemonic, not by Return or Tab) has not finished its editing yet.
+    void takePathFromEdit();
 
     QLineEdit* PfadEdit = nullptr;
     QPushButton* DurchsuchenBtn = nullptr;
@@ -55,7 +58,6 @@ class SpectrumFilePanel : public QGroupBox {
 
   private:
     void browse();
-    void takePathFromEdit();
     void orientationChanged();
     void resetLimits();
     void updatePreview();

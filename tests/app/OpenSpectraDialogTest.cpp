@@ -19,10 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +263,57 @@ class OpenSpectraDialogTest : public QObject {
         QVERIFY(errors.empty());
         QCOMPARE(ChosenSpectra->east.path, chosen);
         QCOMPARE(ChosenSpectra->west.path, chosen);
+    }
+
+    // "Übernehmen" by its mnemonic leaves the focus in the path field, which then has not
+    // finished its editing: the path it shows is still the one taken, or refused.
+    void pathStillInItsFieldIsTheOneTaken_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("another readable file") << QStringLiteral("west.fits") << true;
+        QTest::newRow("a file that is refused") << QStringLiteral("kaputt.fits") << false;
+    }
+
+    void pathStillInItsFieldIsTheOneTaken() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const std::string earlier = folder->file("ost.png");
+        const std::string typedPath = folder->file(typed.toStdString());
+        ChooseSpectra({{earlier, {}}, {earlier, {}}});
+        withDialog([&](OpenSpectraDialog& dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QLineEdit* field = dialog.WestPanel->PfadEdit;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromStdString(typedPath));
+            QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+            // A mnemonic clicks its button after the button's press has been shown.
+            QTRY_VERIFY(!dialog.isVisible() || !errors.empty());
+            QCOMPARE(dialog.isVisible(), !taken);
+        });
+        QCOMPARE(errors.size(), std::size_t{taken ? 0U : 1U});
+        QCOMPARE(ChosenSpectra->east.path, earlier);
+        QCOMPARE(ChosenSpectra->west.path, taken ? typedPath : earlier);
+    }
+
+    // The program keeps no settings: Qt's file dialog behind "Durchsuchen…" would write the
+    // folders it visited into the user's "QtProject.conf" when it closes.
+    void browsingLeavesNoSettingsBehind() {
+        const ScratchFolder settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settings.path().string()));
+        withDialog([&](OpenSpectraDialog& dialog) {
+            bool browsed = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(files != nullptr);
+                files->reject();
+                browsed = true;
+            });
+            QTest::mouseClick(dialog.OstPanel->DurchsuchenBtn, Qt::LeftButton);
+            QVERIFY(browsed);
+        });
+        QVERIFY(std::filesystem::is_empty(settings.path()));
     }
 
     void cancelKeepsTheEarlierChoice() {

@@ -7,8 +7,10 @@
 #include "ui/SampleDataDialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +117,29 @@ class SampleDataOfferTest : public QObject {
         QCOMPARE(dialogsShown, 1);
         QCOMPARE(fs::current_path(), work());
         QVERIFY(!fs::exists(home() / "Spektrum-Beispieldaten"));
+    }
+
+    // The program keeps no settings: Qt's folder dialog behind "Ändern …" would write the
+    // folders it visited into the user's "QtProject.conf" when it closes.
+    void choosingAFolderLeavesNoSettingsBehind() {
+        const fs::path settings = scratch->path() / "settings";
+        fs::create_directories(settings);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settings.string()));
+        bool browsed = false;
+        whenTheDialogShows([&browsed](SampleDataDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&browsed] {
+                auto* folders = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(folders != nullptr);
+                folders->reject();
+                browsed = true;
+            });
+            click(dialog.chooseButton);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        OfferSampleData(nullptr, executable());
+        QVERIFY(browsed);
+        QVERIFY(fs::is_empty(settings));
     }
 
     // A pupil's own measurement of the same name is not overwritten.

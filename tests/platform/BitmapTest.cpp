@@ -47,6 +47,26 @@ TEST(Bitmap, ColourPictureBecomesAColourBitmapWithItsPixels) {
     EXPECT_EQ(bitmap->canvas().pixel(2, 1), makeRgb(200, 100, 50));
 }
 
+// A picture from another program may be transparent in parts: they show the drawing's white
+// background through them, as any viewer shows them on white, not the black that their colour
+// values alone give.
+TEST(Bitmap, TransparentPartsOfAPictureAreWhite) {
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    picture.setPixel(2, 0, qRgba(0, 0, 200, 255));
+
+    const auto bitmap = Bitmap::fromImage(picture);
+
+    EXPECT_FALSE(bitmap->isMonochrome());
+    EXPECT_EQ(bitmap->canvas().pixel(0, 0), platform::kWhite);
+    const platform::Rgb half = bitmap->canvas().pixel(1, 0);
+    EXPECT_EQ(platform::redOf(half), 255);
+    EXPECT_NEAR(platform::greenOf(half), 127, 1);
+    EXPECT_NEAR(platform::blueOf(half), 127, 1);
+    EXPECT_EQ(bitmap->canvas().pixel(2, 0), makeRgb(0, 0, 200));
+}
+
 // A one-bit picture is a monochrome bitmap only when its colours are black and white; other
 // colours are kept in a colour bitmap.
 TEST(Bitmap, OneBitPictureIsMonochromeOnlyInBlackAndWhite) {

@@ -174,6 +174,42 @@ TEST_P(BmpVariant, CutByOneByteIsRefusedAsIncomplete) {
     }
 }
 
+// Run-length data holds no row count, but its records say where the picture ends: data that
+// stops amid its rows is refused, while data that ends the picture early by its own record, or
+// stops right after its last row, is whole.
+TEST(RunLengthBmp, DataThatStopsAmidItsRowsIsRefusedAsIncomplete) {
+    const Variant runLength{"run_length_8", Header::Info, 8, false, kRle8, {}};
+    const std::string whole = bmpFile(runLength);
+    constexpr std::size_t kRowBytes = 6; // two runs and the end of the row
+    const std::size_t dataStart = whole.size() - kHeight * kRowBytes - 2;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"cut amid the last row", whole.substr(0, whole.size() - 6), true},
+        {"cut amid the first row", whole.substr(0, dataStart + 2), true},
+        {"cut before the end-of-picture record", whole.substr(0, whole.size() - 2), false},
+        {"ended after one row by its own record",
+         whole.substr(0, dataStart + kRowBytes) + std::string("\0\1", 2), false},
+    };
+    ScratchFolder folder;
+    const std::string fileName = folder.file("bild.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(fileName, c.bytes);
+        try {
+            const auto loaded = platform::loadBmp(fileName);
+            EXPECT_FALSE(c.refused) << "a file cut short was loaded";
+            EXPECT_EQ(loaded->width(), kWidth);
+        } catch (const platform::GraphicError& error) {
+            EXPECT_TRUE(c.refused) << error.what();
+            EXPECT_NE(std::string(error.what()).find("ist unvollst\u00E4ndig"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, BmpVariant, testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -657,7 +657,7 @@ TEST_P(DrawPictureTest, GivesThePixelsOfTheBitmap) {
         }
     }
     // As decoded, and as kept for drawing again: in the surface's own 32-bit colours.
-    const QImage keptPicture = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage keptPicture = Bitmap::opaquePixels(picture);
     for (const Bitmap::Format format : {Bitmap::Format::Color32, Bitmap::Format::Monochrome}) {
         Bitmap expected(20, 12, format);
         expected.canvas().draw(c.x, c.y, *Bitmap::fromImage(picture));

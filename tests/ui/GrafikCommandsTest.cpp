@@ -413,6 +413,23 @@ class GrafikCommandsTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(50, 40));
     }
 
+    // Beside a pasted picture smaller than the drawing area the form's colour shows, as behind
+    // the bitmap everywhere, not what was drawn on the form before bitmap mode.
+    void besideAPastedSmallerPictureTheFormsDrawingStaysHidden() {
+        fillCanvas(kBefore);
+        window->GrafikinBitmapClick();
+        window->BMP2Clpbrd->trigger();
+        QImage small(50, 40, QImage::Format_RGB32);
+        small.fill(QColor(255, 0, 0));
+        QGuiApplication::clipboard()->setImage(small);
+        window->ClpBrd2BMP->trigger();
+        const QImage shown = window->centralWidget()->grab().toImage();
+        QCOMPARE(shown.pixel(49, 39), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(50, 39), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(49, 40), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(200, 150), qRgb(255, 255, 255));
+    }
+
     // "Clipboard -> Bitmap" takes a picture only after the drawing was put on the clipboard.
     void pasteTakesNothingBeforeTheFirstCopy() {
         window->GrafikinBitmapClick();
