@@ -1,5 +1,7 @@
 #include "WorkerThreads.h"
 
+#include "ProcessorPlacement.h"
+
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -118,8 +120,9 @@ void WorkerThreads::run(unsigned parts, const std::function<void(unsigned part)>
     const unsigned generation = generation_.load(std::memory_order_relaxed);
     std::vector<std::unique_ptr<StackedThread>> starting;
     while (threads_.size() + starting.size() + 1 < shared) {
+        const auto index = static_cast<unsigned>(threads_.size() + starting.size());
         auto thread = std::make_unique<StackedThread>(
-            [this, before, generation] { serve(before, generation); });
+            [this, before, generation, index] { serve(before, generation, index); });
         if (!thread->hasStack()) {
             break;
         }
@@ -174,7 +177,8 @@ void WorkerThreads::waitForTakenParts() {
     }
 }
 
-void WorkerThreads::serve(std::uint64_t before, unsigned generation) {
+void WorkerThreads::serve(std::uint64_t before, unsigned generation, unsigned index) {
+    keepToProcessor(index);
     std::uint64_t served = numberOf(before);
     while (true) {
         const std::uint64_t job = job_.load(std::memory_order_acquire);

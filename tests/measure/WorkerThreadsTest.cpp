@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -121,6 +125,66 @@ TEST(WorkerThreadsTest, ThreadsEndAfterTheRunTheyWereToldOf) {
         ASSERT_TRUE(eachPartRanOnce(threads, 5)) << "job " << job;
     }
     EXPECT_EQ(threadsOfThisProcess(), before + 4);
+}
+
+// Woken together, the threads are kept each to a processor of its own among those the process
+// may use (here the first four the test thread may run on), and only to such a processor.
+TEST(WorkerThreadsTest, ThreadsKeepEachToOneOfTheAllowedProcessors) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    unsigned count = 0;
+    for (int processor = 0; processor < CPU_SETSIZE && count < 4; ++processor) {
+        if (CPU_ISSET(processor, &before)) {
+            CPU_SET(processor, &allowed);
+            ++count;
+        }
+    }
+    if (count < 2) {
+        GTEST_SKIP() << "one processor only";
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    std::map<std::thread::id, cpu_set_t> placementOf; // of each thread but this one
+    {
+        measure::WorkerThreads threads;
+        std::mutex placementsMutex;
+        const std::thread::id caller = std::this_thread::get_id();
+        for (int run = 0; run < 20; ++run) {
+            std::atomic<unsigned> started{0};
+            threads.run(count, [&](unsigned) {
+                // Held until every part has begun or a while has passed, so that the woken
+                // threads take parts, not this thread alone.
+                started.fetch_add(1);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+                while (started.load() < count && std::chrono::steady_clock::now() < until) {
+                }
+                if (std::this_thread::get_id() == caller) {
+                    return;
+                }
+                cpu_set_t placement;
+                CPU_ZERO(&placement);
+                sched_getaffinity(0, sizeof placement, &placement);
+                const std::lock_guard lock(placementsMutex);
+                placementOf[std::this_thread::get_id()] = placement;
+            });
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    ASSERT_FALSE(placementOf.empty());
+    cpu_set_t taken;
+    CPU_ZERO(&taken);
+    for (const auto& [thread, placement] : placementOf) {
+        EXPECT_EQ(CPU_COUNT(&placement), 1);
+        cpu_set_t outside;
+        CPU_XOR(&outside, &placement, &allowed);
+        CPU_AND(&outside, &outside, &placement);
+        EXPECT_EQ(CPU_COUNT(&outside), 0) << "a thread kept to a processor not allowed";
+        cpu_set_t shared;
+        CPU_AND(&shared, &taken, &placement);
+        EXPECT_EQ(CPU_COUNT(&shared), 0) << "two threads kept to one processor";
+        CPU_OR(&taken, &taken, &placement);
+    }
 }
 
 // Work handed to the next run is done once, by the thread that calls run, before run returns;
