@@ -178,11 +178,18 @@ void WorkerThreads::waitForTakenParts() {
 }
 
 void WorkerThreads::serve(std::uint64_t before, unsigned generation, unsigned index) {
-    keepToProcessor(index);
     std::uint64_t served = numberOf(before);
+    // Kept to its processor once its first job is done: a new thread is placed well by the
+    // kernel, and moved at once it would have been moved on the job's path (a process of one
+    // read, as spektrum --auswerten, ends its threads after that read).
+    bool kept = false;
     while (true) {
         const std::uint64_t job = job_.load(std::memory_order_acquire);
         if (numberOf(job) == served) {
+            if (!kept) {
+                keepToProcessor(index);
+                kept = true;
+            }
             job_.wait(job, std::memory_order_acquire);
             continue;
         }

@@ -48,7 +48,8 @@ class WorkerThreads {
 
   private:
     // Serves the jobs after `before`, the job word when the thread was made, as long as the
-    // generation is `generation`, on a processor kept for the `index`-th thread.
+    // generation is `generation`; asleep and after, on the processor kept for the `index`-th
+    // thread.
     void serve(std::uint64_t before, unsigned generation, unsigned index);
     // Takes the next part of job `number` into `part`; false when none is left or the job
     // is no longer the current one.

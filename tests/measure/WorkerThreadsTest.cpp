@@ -127,8 +127,9 @@ TEST(WorkerThreadsTest, ThreadsEndAfterTheRunTheyWereToldOf) {
     EXPECT_EQ(threadsOfThisProcess(), before + 4);
 }
 
-// Woken together, the threads are kept each to a processor of its own among those the process
-// may use (here the first four the test thread may run on), and only to such a processor.
+// Woken together after their first job, the threads are kept each to a processor of its own among
+// those the process may use (here the first four the test thread may run on), and only to such
+// a processor.
 TEST(WorkerThreadsTest, ThreadsKeepEachToOneOfTheAllowedProcessors) {
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
@@ -152,14 +153,14 @@ TEST(WorkerThreadsTest, ThreadsKeepEachToOneOfTheAllowedProcessors) {
         const std::thread::id caller = std::this_thread::get_id();
         for (int run = 0; run < 20; ++run) {
             std::atomic<unsigned> started{0};
-            threads.run(count, [&](unsigned) {
+            threads.run(count, [&, run](unsigned) {
                 // Held until every part has begun or a while has passed, so that the woken
                 // threads take parts, not this thread alone.
                 started.fetch_add(1);
                 const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
                 while (started.load() < count && std::chrono::steady_clock::now() < until) {
                 }
-                if (std::this_thread::get_id() == caller) {
+                if (run == 0 || std::this_thread::get_id() == caller) {
                     return;
                 }
                 cpu_set_t placement;
