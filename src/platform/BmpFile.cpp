@@ -83,6 +83,21 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
     return end > fileSize;
 }
 
+constexpr std::int64_t kRunLength8 = 1;
+constexpr std::int64_t kRunLength4 = 2;
+
+// Whether the pixel data is run-length coded, 8 or 4 bits a pixel.
+bool runLengthCoded(const QByteArray& header) {
+    constexpr int kFileHeaderSize = 14;
+    constexpr int kInfoHeaderSize = 40;
+    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
+        littleEndian(header, 14, 4) < kInfoHeaderSize) {
+        return false;
+    }
+    const std::int64_t compression = littleEndian(header, 30, 4);
+    return compression == kRunLength8 || compression == kRunLength4;
+}
+
 // Whether run-length coded pixel data ends before its picture does: without a record that ends
 // the picture and before its last row is full. The decoder would make up the missing rows as it
 // does for uncompressed ones; a picture ended early by its own record is whole. A record is two
@@ -90,18 +105,10 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
 // right and down by the next two bytes, any other value is that many literal pixels, padded to
 // a whole word.
 bool runLengthDataCutShort(int descriptor, const QByteArray& header, std::int64_t fileSize) {
-    constexpr int kFileHeaderSize = 14;
-    constexpr int kInfoHeaderSize = 40;
-    constexpr std::int64_t kRunLength8 = 1;
-    constexpr std::int64_t kRunLength4 = 2;
-    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
-        littleEndian(header, 14, 4) < kInfoHeaderSize) {
+    if (!runLengthCoded(header)) {
         return false;
     }
     const std::int64_t compression = littleEndian(header, 30, 4);
-    if (compression != kRunLength8 && compression != kRunLength4) {
-        return false;
-    }
     const std::int64_t width = littleEndian(header, 18, 4);
     const std::int64_t height = std::llabs(littleEndian(header, 22, 4));
     std::vector<unsigned char> buffer(std::size_t{1} << 16);
@@ -227,7 +234,17 @@ QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& v
     // Nothing of it visible: one pixel is still decoded, so that a damaged file is refused
     // wherever it lies.
     reader.setClipRect(wanted.isEmpty() ? QRect(0, 0, 1, 1) : wanted);
-    const QImage picture = reader.read();
+    QImage picture;
+    if (runLengthCoded(header)) {
+        // The decoder leaves the pixels that the records skip or never reach as the memory held
+        // them, other colours at each load; decoded into a cleared picture of its size and
+        // format, which it then keeps, they take the palette's first colour.
+        picture = QImage(size, reader.imageFormat());
+        picture.fill(0);
+    }
+    if (!reader.read(&picture)) {
+        picture = QImage();
+    }
     if (picture.isNull()) {
         throw notABitmap(fileName);
     }
