@@ -5,6 +5,7 @@
 
 #include "PictureMemory.h"
 #include "RegularFile.h"
+#include "RunLengthPictures.h"
 #include "SafeSave.h"
 
 #include <QBuffer>
@@ -81,21 +82,6 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
         return true;
     }
     return end > fileSize;
-}
-
-constexpr std::int64_t kRunLength8 = 1;
-constexpr std::int64_t kRunLength4 = 2;
-
-// Whether the pixel data is run-length coded, 8 or 4 bits a pixel.
-bool runLengthCoded(const QByteArray& header) {
-    constexpr int kFileHeaderSize = 14;
-    constexpr int kInfoHeaderSize = 40;
-    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
-        littleEndian(header, 14, 4) < kInfoHeaderSize) {
-        return false;
-    }
-    const std::int64_t compression = littleEndian(header, 30, 4);
-    return compression == kRunLength8 || compression == kRunLength4;
 }
 
 // Whether run-length coded pixel data ends before its picture does: without a record that ends
@@ -234,17 +220,7 @@ QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& v
     // Nothing of it visible: one pixel is still decoded, so that a damaged file is refused
     // wherever it lies.
     reader.setClipRect(wanted.isEmpty() ? QRect(0, 0, 1, 1) : wanted);
-    QImage picture;
-    if (runLengthCoded(header)) {
-        // The decoder leaves the pixels that the records skip or never reach as the memory held
-        // them, other colours at each load; decoded into a cleared picture of its size and
-        // format, which it then keeps, they take the palette's first colour.
-        picture = QImage(size, reader.imageFormat());
-        picture.fill(0);
-    }
-    if (!reader.read(&picture)) {
-        picture = QImage();
-    }
+    const QImage picture = readWithSkippedPixelsCleared(reader, header);
     if (picture.isNull()) {
         throw notABitmap(fileName);
     }
