@@ -5,6 +5,7 @@
 
 #include "PictureMemory.h"
 #include "RegularFile.h"
+#include "RunLengthPictures.h"
 #include "SafeSave.h"
 
 #include <QBuffer>
@@ -90,18 +91,10 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
 // right and down by the next two bytes, any other value is that many literal pixels, padded to
 // a whole word.
 bool runLengthDataCutShort(int descriptor, const QByteArray& header, std::int64_t fileSize) {
-    constexpr int kFileHeaderSize = 14;
-    constexpr int kInfoHeaderSize = 40;
-    constexpr std::int64_t kRunLength8 = 1;
-    constexpr std::int64_t kRunLength4 = 2;
-    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
-        littleEndian(header, 14, 4) < kInfoHeaderSize) {
+    if (!runLengthCoded(header)) {
         return false;
     }
     const std::int64_t compression = littleEndian(header, 30, 4);
-    if (compression != kRunLength8 && compression != kRunLength4) {
-        return false;
-    }
     const std::int64_t width = littleEndian(header, 18, 4);
     const std::int64_t height = std::llabs(littleEndian(header, 22, 4));
     std::vector<unsigned char> buffer(std::size_t{1} << 16);
@@ -227,7 +220,7 @@ QImage readBmp(const std::string& fileName, const std::function<QRect(QSize)>& v
     // Nothing of it visible: one pixel is still decoded, so that a damaged file is refused
     // wherever it lies.
     reader.setClipRect(wanted.isEmpty() ? QRect(0, 0, 1, 1) : wanted);
-    const QImage picture = reader.read();
+    const QImage picture = readWithSkippedPixelsCleared(reader, header);
     if (picture.isNull()) {
         throw notABitmap(fileName);
     }

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "PictureMemory.h"
 #include "PngChunks.h"
+#include "RunLengthPictures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -64,7 +65,7 @@ QImage decodedPictureFile(const QMimeData& data) {
             refuseTooLarge(size);
         }
         reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
-        QImage picture = reader.read();
+        QImage picture = readWithSkippedPixelsCleared(reader, bytes);
         if (!picture.isNull()) {
             return picture;
         }

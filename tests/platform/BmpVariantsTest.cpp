@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -207,6 +208,84 @@ TEST(RunLengthBmp, DataThatStopsAmidItsRowsIsRefusedAsIncomplete) {
             EXPECT_NE(std::string(error.what()).find("ist unvollst\u00E4ndig"), std::string::npos)
                 << error.what();
         }
+    }
+}
+
+// Pixels that run-length records leave out (a picture ended early by its own record, a jump
+// over rows and columns) are not in the data at all. The decoder does not set them: without
+// care they showed whatever the memory held before, other colours at each load. They take the
+// palette's first colour, as in a picture decoded into cleared memory.
+TEST(RunLengthBmp, PixelsItsRecordsLeaveOutTakeThePalettesFirstColour) {
+    constexpr int kWide = 160;
+    constexpr int kTall = 90;
+    constexpr std::uint32_t kDrawnIndex = 5;
+    std::string data;
+    // First row drawn whole, then a jump 9 right and 30 down, 4 pixels, and the end.
+    put(data, kWide, 1);
+    put(data, kDrawnIndex, 1);
+    put(data, 0, 2);
+    put(data, 0x0200, 2);
+    put(data, 9, 1);
+    put(data, 30, 1);
+    put(data, 4, 1);
+    put(data, kDrawnIndex, 1);
+    put(data, 0x0100, 2);
+    const std::uint32_t offset = 14 + 40 + 4 * 256;
+    std::string bytes = "BM";
+    put(bytes, offset + static_cast<std::uint32_t>(data.size()), 4);
+    put(bytes, 0, 4);
+    put(bytes, offset, 4);
+    for (const auto& [value, size] : {std::pair{40u, 4},
+                                      {kWide, 4},
+                                      {kTall, 4},
+                                      {1u, 2},
+                                      {8u, 2},
+                                      {kRle8, 4},
+                                      {0u, 4},
+                                      {2835u, 4},
+                                      {2835u, 4},
+                                      {0u, 4},
+                                      {0u, 4}}) {
+        put(bytes, static_cast<std::uint32_t>(value), size);
+    }
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        put(bytes, (i * 0x3F1B27) & 0xFFFFFF, 4);
+    }
+    ScratchFolder folder;
+    const std::string fileName = folder.file("bild.bmp");
+    writeFile(fileName, bytes + data);
+    const auto colourOf = [](std::uint32_t index) {
+        const std::uint32_t rgb = (index * 0x3F1B27) & 0xFFFFFF;
+        return platform::makeRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                                 static_cast<int>(rgb & 0xFF));
+    };
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load);
+        {
+            // Memory of the picture's size, written over and given back, as a program's is.
+            std::vector<std::vector<unsigned char>> used;
+            for (int i = 0; i < 4; ++i) {
+                used.emplace_back(std::size_t{kWide} * kTall, static_cast<unsigned char>(0xAB + i));
+            }
+        }
+        const auto loaded = platform::loadBmp(fileName);
+        ASSERT_EQ(loaded->width(), kWide);
+        ASSERT_EQ(loaded->height(), kTall);
+        const int bottom = kTall - 1; // the data's first row
+        EXPECT_EQ(loaded->canvas().pixel(0, bottom), colourOf(kDrawnIndex));
+        EXPECT_EQ(loaded->canvas().pixel(kWide - 1, bottom), colourOf(kDrawnIndex));
+        EXPECT_EQ(loaded->canvas().pixel(9, bottom - 31), colourOf(kDrawnIndex));
+        EXPECT_EQ(loaded->canvas().pixel(12, bottom - 31), colourOf(kDrawnIndex));
+        int leftOut = 0;
+        for (int y = 0; y < kTall; ++y) {
+            for (int x = 0; x < kWide; ++x) {
+                const bool drawn = y == bottom || (y == bottom - 31 && x >= 9 && x < 13);
+                if (!drawn && loaded->canvas().pixel(x, y) != colourOf(0)) {
+                    ++leftOut;
+                }
+            }
+        }
+        EXPECT_EQ(leftOut, 0) << "pixels left out of the data show other colours";
     }
 }
 

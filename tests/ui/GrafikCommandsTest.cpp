@@ -83,6 +83,48 @@ QByteArray bmpHeaderClaiming(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// Colour `index` of the palette that runLengthPictureEndedAfterItsFirstRow writes.
+Rgb paletteColour(std::uint32_t index) {
+    const std::uint32_t rgb = (index * 0x3F1B27) & 0xFFFFFF;
+    return makeRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                   static_cast<int>(rgb & 0xFF));
+}
+
+// A run-length coded BMP of 8 bits a pixel whose records draw its first row (the bottom one)
+// in colour `drawn` and then end the picture: the rows above are in no record.
+QByteArray runLengthPictureEndedAfterItsFirstRow(int width, int height, std::uint32_t drawn) {
+    QByteArray bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    const std::uint32_t offset = 14 + 40 + 4 * 256;
+    bytes.append("BM");
+    put(offset + 6, 4);
+    put(0, 4);
+    put(offset, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(8, 2);
+    put(1, 4); // run-length coded, 8 bits
+    put(6, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        put((i * 0x3F1B27) & 0xFFFFFF, 4);
+    }
+    put(static_cast<std::uint32_t>(width), 1);
+    put(drawn, 1);
+    put(0, 2);      // end of the row
+    put(0x0100, 2); // end of the picture
+    return bytes;
+}
+
 } // namespace
 
 class GrafikCommandsTest : public QObject {
@@ -428,6 +470,41 @@ class GrafikCommandsTest : public QObject {
         QCOMPARE(shown.pixel(50, 39), qRgb(255, 255, 255));
         QCOMPARE(shown.pixel(49, 40), qRgb(255, 255, 255));
         QCOMPARE(shown.pixel(200, 150), qRgb(255, 255, 255));
+    }
+
+    // Another program's BMP whose run-length records leave rows out: the decoder does not set
+    // those pixels, which showed what the memory held before, other colours at each paste.
+    void pastedRunLengthBmpShowsThePalettesFirstColourWhereItsRecordsLeaveOut() {
+        constexpr int kWide = 160;
+        constexpr int kTall = 90;
+        window->GrafikinBitmapClick();
+        window->BMP2Clpbrd->trigger();
+        for (int paste = 0; paste < 4; ++paste) {
+            {
+                // Memory of the picture's size, written over and given back, as a program's is.
+                std::vector<std::vector<unsigned char>> used;
+                for (int i = 0; i < 4; ++i) {
+                    used.emplace_back(std::size_t{kWide} * kTall,
+                                      static_cast<unsigned char>(0xAB + i));
+                }
+            }
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("image/bmp"),
+                          runLengthPictureEndedAfterItsFirstRow(kWide, kTall, 5));
+            QGuiApplication::clipboard()->setMimeData(data);
+            window->ClpBrd2BMP->trigger();
+            QVERIFY(errors.empty());
+            QCOMPARE(canvas().width(), kWide);
+            QCOMPARE(canvas().height(), kTall);
+            QCOMPARE(canvas().pixel(kWide - 1, kTall - 1), paletteColour(5));
+            int leftOut = 0;
+            for (int y = 0; y < kTall - 1; ++y) {
+                for (int x = 0; x < kWide; ++x) {
+                    leftOut += canvas().pixel(x, y) != paletteColour(0) ? 1 : 0;
+                }
+            }
+            QCOMPARE(leftOut, 0);
+        }
     }
 
     // "Clipboard -> Bitmap" takes a picture only after the drawing was put on the clipboard.
