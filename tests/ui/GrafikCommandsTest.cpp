@@ -162,6 +162,16 @@ class GrafikCommandsTest : public QObject {
         canvas().fillRect({0, 0, canvas().width(), canvas().height()});
     }
 
+    // Bitmap mode on, then a red picture of 50 × 40, smaller than the drawing area, pasted.
+    void pasteRedPictureOf50By40() {
+        window->GrafikinBitmapClick();
+        window->BMP2Clpbrd->trigger();
+        QImage small(50, 40, QImage::Format_RGB32);
+        small.fill(QColor(255, 0, 0));
+        QGuiApplication::clipboard()->setImage(small);
+        window->ClpBrd2BMP->trigger();
+    }
+
   private Q_SLOTS:
     void initTestCase() {
         // A write beyond the file size limit must fail with an error, not end the process.
@@ -440,12 +450,7 @@ class GrafikCommandsTest : public QObject {
     }
 
     void pastedSmallerPictureIsWhatIsCopiedNext() {
-        window->GrafikinBitmapClick();
-        window->BMP2Clpbrd->trigger();
-        QImage small(50, 40, QImage::Format_RGB32);
-        small.fill(QColor(255, 0, 0));
-        QGuiApplication::clipboard()->setImage(small);
-        window->ClpBrd2BMP->trigger();
+        pasteRedPictureOf50By40();
         QCOMPARE(canvas().width(), 50);
         QCOMPARE(canvas().height(), 40);
         QCOMPARE(canvas().pixel(49, 39), makeRgb(255, 0, 0));
@@ -459,12 +464,7 @@ class GrafikCommandsTest : public QObject {
     // the bitmap everywhere, not what was drawn on the form before bitmap mode.
     void besideAPastedSmallerPictureTheFormsDrawingStaysHidden() {
         fillCanvas(kBefore);
-        window->GrafikinBitmapClick();
-        window->BMP2Clpbrd->trigger();
-        QImage small(50, 40, QImage::Format_RGB32);
-        small.fill(QColor(255, 0, 0));
-        QGuiApplication::clipboard()->setImage(small);
-        window->ClpBrd2BMP->trigger();
+        pasteRedPictureOf50By40();
         const QImage shown = window->centralWidget()->grab().toImage();
         QCOMPARE(shown.pixel(49, 39), qRgb(255, 0, 0));
         QCOMPARE(shown.pixel(50, 39), qRgb(255, 255, 255));
