@@ -3,6 +3,7 @@
 #include "Bitmap.h"
 #include "Errors.h"
 
+#include "BmpHeaderFields.h"
 #include "PictureMemory.h"
 #include "RegularFile.h"
 #include "RunLengthPictures.h"
@@ -28,25 +29,14 @@ GraphicError notABitmap(const std::string& fileName) {
     return GraphicError("Die Datei " + quoted(fileName) + " ist keine lesbare Bitmap-Datei.");
 }
 
-std::int64_t littleEndian(const QByteArray& bytes, int offset, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    }
-    return size == 4 ? static_cast<std::int32_t>(value) : static_cast<std::int64_t>(value);
-}
-
 // Whether the header of an uncompressed picture promises more rows than the file holds. The
 // decoder would silently return such a picture with its missing rows made up. Every size is
 // worked out in 64 bits with overflow checks: the header's fields are the file's, not ours.
 bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
-    constexpr int kFileHeaderSize = 14;
-    constexpr int kCoreHeaderSize = 12;
-    constexpr int kInfoHeaderSize = 40;
     constexpr std::int64_t kUncompressed = 0;
     constexpr std::int64_t kBitFields = 3;
     constexpr std::int64_t kAlphaBitFields = 6;
-    if (header.size() < kFileHeaderSize + kCoreHeaderSize || !header.startsWith("BM")) {
+    if (header.size() < kBmpFileHeaderSize + kBmpCoreHeaderSize || !header.startsWith("BM")) {
         return false;
     }
     const std::int64_t pixelOffset = littleEndian(header, 10, 4);
@@ -55,12 +45,12 @@ bool pixelRowsCutShort(const QByteArray& header, std::int64_t fileSize) {
     std::int64_t height = 0;
     std::int64_t bitsPerPixel = 0;
     std::int64_t compression = kUncompressed;
-    if (headerSize == kCoreHeaderSize) {
+    if (headerSize == kBmpCoreHeaderSize) {
         width = littleEndian(header, 18, 2);
         height = littleEndian(header, 20, 2);
         bitsPerPixel = littleEndian(header, 24, 2);
-    } else if (headerSize >= kInfoHeaderSize &&
-               header.size() >= kFileHeaderSize + kInfoHeaderSize) {
+    } else if (headerSize >= kBmpInfoHeaderSize &&
+               header.size() >= kBmpFileHeaderSize + kBmpInfoHeaderSize) {
         width = littleEndian(header, 18, 4);
         // A negative height is a picture stored top row first.
         height = std::llabs(littleEndian(header, 22, 4));

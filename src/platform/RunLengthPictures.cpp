@@ -1,5 +1,7 @@
 #include "RunLengthPictures.h"
 
+#include "BmpHeaderFields.h"
+
 #include <QImageReader>
 #include <QSize>
 
@@ -7,26 +9,12 @@
 
 namespace platform {
 
-namespace {
-
-std::int64_t fourBytesAt(const QByteArray& bytes, int offset) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-} // namespace
-
 bool runLengthCoded(const QByteArray& header) {
-    constexpr int kFileHeaderSize = 14;
-    constexpr int kInfoHeaderSize = 40;
-    if (header.size() < kFileHeaderSize + kInfoHeaderSize || !header.startsWith("BM") ||
-        fourBytesAt(header, 14) < kInfoHeaderSize) {
+    if (header.size() < kBmpFileHeaderSize + kBmpInfoHeaderSize || !header.startsWith("BM") ||
+        littleEndian(header, kBmpFileHeaderSize, 4) < kBmpInfoHeaderSize) {
         return false;
     }
-    const std::int64_t compression = fourBytesAt(header, 30);
+    const std::int64_t compression = littleEndian(header, 30, 4);
     return compression == kRunLength8 || compression == kRunLength4;
 }
 
