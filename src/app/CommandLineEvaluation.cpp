@@ -6,6 +6,7 @@
 #include "formats/ImageError.h"
 #include "measure/AutomaticEvaluation.h"
 #include "measure/TableText.h"
+#include "measure/WorkAlongsideNextRun.h"
 #include "measure/WorkerThreads.h"
 #include "platform/Errors.h"
 #include "platform/FileProbe.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <span>
 #include <stdexcept>
 
@@ -91,33 +91,6 @@ std::span<const std::int32_t> columnsOf(const SpectrumProfile& read) {
     return {read.profile.data(), read.width};
 }
 
-// The east limb's fits (about 0.1 ms) are done by the calling thread of the west read once that
-// read's threads are at work; where the west image is read on one thread, after it. The task
-// is taken back when the object goes, so that no later read runs it.
-class EastFitsAlongside {
-  public:
-    EastFitsAlongside(const SpectrumProfile& read, const std::string& name)
-        : fit_([&read, &name] { return measure::fitLimb(columnsOf(read), name); }),
-          fits_(fit_.get_future()) {
-        measure::WorkerThreads::shared().alongsideNextRun([this] { fit_(); });
-    }
-    ~EastFitsAlongside() { measure::WorkerThreads::shared().takeBackAlongside(); }
-    EastFitsAlongside(const EastFitsAlongside&) = delete;
-    EastFitsAlongside& operator=(const EastFitsAlongside&) = delete;
-
-    // Once the west image is read.
-    measure::LimbFits get() {
-        if (measure::WorkerThreads::shared().takeBackAlongside()) {
-            fit_();
-        }
-        return fits_.get();
-    }
-
-  private:
-    std::packaged_task<measure::LimbFits()> fit_;
-    std::future<measure::LimbFits> fits_;
-};
-
 // A message on one line, whatever the text it comes from holds.
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -139,7 +112,10 @@ int RunCommandLineEvaluation(const std::vector<std::string>& spectra, std::FILE*
     try {
         const SpectrumFiles files = spectrumFiles(spectra);
         const SpectrumProfile east = readProfile(files.east, files.chosen, open);
-        EastFitsAlongside eastFits(east, files.east);
+        // The east limb's fits (about 0.1 ms) are done while the west image's rows are summed;
+        // where that image is read on one thread, after it.
+        measure::WorkAlongsideNextRun<measure::LimbFits> eastFits(
+            [&] { return measure::fitLimb(columnsOf(east), files.east); });
         // The last read: its threads end while the rest is done, not at the process's exit.
         measure::WorkerThreads::shared().endAfterNextRun();
         const SpectrumProfile west = readProfile(files.west, files.chosen, open);

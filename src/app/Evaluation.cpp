@@ -5,6 +5,7 @@
 #include "formats/OpenImage.h"
 #include "kernel/DrawingState.h"
 #include "kernel/Primitives.h"
+#include "measure/WorkAlongsideNextRun.h"
 #include "plot/WorldPlot.h"
 
 #include <array>
@@ -124,7 +125,11 @@ void PlotProfile(const Profile& profile, std::int32_t color) {
 void Evaluate() {
     // Until both images are read and drawn, the profiles may be an earlier run's.
     unreadSpectra = kRunCutShort;
-    DrawBitmapFile("randlin.bmp", 0, 0);
+    // The background picture is read first and goes onto the drawing while the images' rows
+    // are summed: after 100 MB read, its pixels and the drawing's come from memory, not the
+    // cache, and their copy alone took a tenth of a millisecond.
+    const PreparedBitmapFile background = PrepareBitmapFile("randlin.bmp", 0, 0);
+    measure::WorkAlongsideNextRun<void> drawBackground([&background] { background.draw(); });
     DrawingState.Title = "numerische Auswertung von der Bilder";
     SetGrayPalette();
     FirstImageHeight = 0;
@@ -135,6 +140,7 @@ void Evaluate() {
     } else {
         readFixedSpectra(missingImages);
     }
+    drawBackground.get();
     SetVgaPalette();
     DrawingState.LineHeight += kExtraLineSpacing;
 

@@ -136,20 +136,31 @@ void SetTextSize(std::int32_t size) {
     DrawingState.CharWidth = letter.width;
 }
 
-void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
+PreparedBitmapFile PrepareBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
+    PreparedBitmapFile prepared;
     if (!FileAvailable(name)) {
-        return;
+        return prepared;
     }
     platform::Canvas& canvas = *DrawingState.Canvas;
     const bool centred = name == PictureFileName;
     // The background picture of every evaluation run is decoded once while its file stays as
     // it is.
     static platform::KeptBmpPicture kept;
-    const platform::PicturePart part =
-        kept.load(name, canvas.width(), canvas.height(), [&](QSize size) {
-            return centred ? QPoint((GraphWidth() - size.width()) / 2,
-                                    (GraphHeight() - size.height()) / 2)
-                           : QPoint(x, y);
-        });
-    canvas.drawPicture(part.x, part.y, part.picture);
+    prepared.canvas_ = &canvas;
+    prepared.part_ = kept.load(name, canvas.width(), canvas.height(), [&](QSize size) {
+        return centred ? QPoint((GraphWidth() - size.width()) / 2,
+                                (GraphHeight() - size.height()) / 2)
+                       : QPoint(x, y);
+    });
+    return prepared;
+}
+
+void PreparedBitmapFile::draw() const {
+    if (canvas_ != nullptr) {
+        canvas_->drawPicture(part_.x, part_.y, part_.picture);
+    }
+}
+
+void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y) {
+    PrepareBitmapFile(name, x, y).draw();
 }

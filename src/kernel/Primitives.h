@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BmpFile.h"
 #include "platform/Canvas.h"
 
 #include <cstdint>
@@ -31,6 +32,21 @@ void SetTextSize(std::int32_t size);
 // Draws a BMP file at (x, y), or centred in the drawing area when name is PictureFileName.
 // A missing file draws nothing; a file that is no BMP raises the loader's error.
 void DrawBitmapFile(const std::string& name, std::int32_t x, std::int32_t y);
+
+// DrawBitmapFile in two steps: PrepareBitmapFile reads the file (and raises what the loader
+// raises), draw() puts it on the canvas it was read for and raises nothing a file could cause.
+// Drawn later, the picture can overlap other work; a missing file draws nothing.
+class PreparedBitmapFile {
+  public:
+    void draw() const;
+
+  private:
+    friend PreparedBitmapFile PrepareBitmapFile(const std::string& name, std::int32_t x,
+                                                std::int32_t y);
+    platform::Canvas* canvas_ = nullptr;
+    platform::PicturePart part_;
+};
+PreparedBitmapFile PrepareBitmapFile(const std::string& name, std::int32_t x, std::int32_t y);
 
 // The picture file that DrawBitmapFile centres; kept by the window module.
 extern std::string PictureFileName;

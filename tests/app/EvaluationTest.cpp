@@ -8,12 +8,14 @@
 #include "app/ChosenSpectra.h"
 
 #include "kernel/DrawingState.h"
+#include "measure/WorkerThreads.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
 #include "ui/Fenster.h"
 
+#include <QImage>
 #include <fitsio.h>
 #include <gtest/gtest.h>
 
@@ -277,6 +279,80 @@ TEST_F(EvaluationRun, CompleteRunLeavesColourPaletteAndCalibrationPrompt) {
               " mit linker Maustaste die 1. Sauerstoff-Linie anklicken !");
     EXPECT_EQ(DrawingState.StatusLeft, "");
 }
+
+struct BackgroundCase {
+    const char* name;
+    std::uint16_t height; // 65535 rows are summed on several threads where the machine has them
+    bool secondCutShort;
+};
+
+std::ostream& operator<<(std::ostream& out, const BackgroundCase& background) {
+    return out << background.name;
+}
+
+class EvaluationBackground : public EvaluationRun,
+                             public testing::WithParamInterface<BackgroundCase> {
+  protected:
+    void writeRunImages() {
+        writeImage("randlin1.pic", uniformColumns(sawtooth(70, 0), GetParam().height));
+        std::string second = picBytes(uniformColumns(sawtooth(60, 3), GetParam().height));
+        if (GetParam().secondCutShort) {
+            second.resize(second.size() - 1);
+        }
+        writeFile(folder.file("randlin2.pic"), second);
+    }
+    void evaluate() {
+        if (GetParam().secondCutShort) {
+            EXPECT_THROW(Evaluate(), platform::InOutError);
+        } else {
+            Evaluate();
+        }
+    }
+};
+
+// The picture, read before the images and drawn while their rows are summed, lies under the
+// curves, the dots and the labels, and changes nothing else; nothing is left for a later read.
+TEST_P(EvaluationBackground, PictureLiesUnderEverythingTheRunDraws) {
+    constexpr platform::Rgb kPictureGrey = platform::makeRgb(77, 77, 77);
+    writeRunImages();
+    evaluate();
+    const QImage withoutPicture = bitmap.image().copy();
+
+    platform::Bitmap background(bitmap.width(), bitmap.height(), platform::Bitmap::Format::Color32);
+    background.canvas().setBrushColor(kPictureGrey);
+    background.canvas().fillRect({0, 0, bitmap.width(), bitmap.height()});
+    platform::saveBmp(background, folder.file("randlin.bmp"));
+    writeRunImages();
+    clearBitmap();
+    DrawingState.LineHeight = 12;
+    evaluate();
+
+    int grey = 0;
+    int differing = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QRgb drawn = withoutPicture.pixel(x, y);
+            const platform::Rgb before = platform::makeRgb(qRed(drawn), qGreen(drawn), qBlue(drawn));
+            if (pixel(x, y) == kPictureGrey && before == platform::kWhite) {
+                ++grey;
+            } else if (pixel(x, y) != before) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(grey, bitmap.width() * bitmap.height() / 2);
+    EXPECT_EQ(pixel(bitmap.width() - 1, bitmap.height() - 1), kPictureGrey);
+    EXPECT_FALSE(measure::WorkerThreads::shared().takeBackAlongside());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImagesOfEverySize, EvaluationBackground,
+    testing::Values(BackgroundCase{"readOnOneThread", 100, false},
+                    BackgroundCase{"readOnSeveralThreads", 65535, false},
+                    BackgroundCase{"secondCutShortOnOneThread", 100, true},
+                    BackgroundCase{"secondCutShortOnSeveralThreads", 65535, true}),
+    [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
 
 TEST_F(EvaluationRun, ShortImageEndsRunWithGreyPalette) {
     writeImage("randlin1.pic", uniformColumns(sawtooth(70, 0), 100));
