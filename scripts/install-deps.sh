@@ -14,7 +14,7 @@ run=(
   cmake g++ make
   qt6-base-dev
   qt6-translations-l10n
-  pkg-config libcfitsio-dev
+  pkg-config libcfitsio-dev libfontconfig-dev
   qt6-image-formats-plugins
   fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 )

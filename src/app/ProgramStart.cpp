@@ -17,6 +17,7 @@
 #include "platform/BlankPictures.h"
 #include "platform/EndRequests.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/FontSetUpAhead.h"
 #include "platform/ProgramEnd.h"
 #include "ui/EingabeDialog.h"
 #include "ui/Fenster.h"
@@ -167,6 +168,8 @@ int RunProgram(int argc, char** argv, const std::string& executablePath) {
                      "gehen nur --auswerten, --help und --version.\n";
         return 1;
     }
+    // Set up while the application object connects to the display.
+    const platform::FontSetUpAhead fontSetUp;
     const platform::Application application(argc, argv);
     // Ended from outside, the program leaves as by "Ende" without asking, or at once before its
     // window is made.
