@@ -127,11 +127,15 @@ void Evaluate() {
     unreadSpectra = kRunCutShort;
     // The background picture is read first and goes onto the drawing while the images' rows
     // are summed: after 100 MB read, its pixels and the drawing's come from memory, not the
-    // cache, and their copy alone took a tenth of a millisecond.
+    // cache, and their copy alone took a tenth of a millisecond. The grey palette is set up
+    // after it, as the last colour of a set-up stays in the drawing's top-left pixel; the reads
+    // draw nothing.
     const PreparedBitmapFile background = PrepareBitmapFile("randlin.bmp", 0, 0);
-    measure::WorkAlongsideNextRun<void> drawBackground([&background] { background.draw(); });
+    measure::WorkAlongsideNextRun<void> drawBackground([&background] {
+        background.draw();
+        SetGrayPalette();
+    });
     DrawingState.Title = "numerische Auswertung von der Bilder";
-    SetGrayPalette();
     FirstImageHeight = 0;
     FirstImageWidth = 0;
     std::string missingImages;

@@ -332,7 +332,8 @@ TEST_P(EvaluationBackground, PictureLiesUnderEverythingTheRunDraws) {
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) {
             const QRgb drawn = withoutPicture.pixel(x, y);
-            const platform::Rgb before = platform::makeRgb(qRed(drawn), qGreen(drawn), qBlue(drawn));
+            const platform::Rgb before =
+                platform::makeRgb(qRed(drawn), qGreen(drawn), qBlue(drawn));
             if (pixel(x, y) == kPictureGrey && before == platform::kWhite) {
                 ++grey;
             } else if (pixel(x, y) != before) {
@@ -343,6 +344,8 @@ TEST_P(EvaluationBackground, PictureLiesUnderEverythingTheRunDraws) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(grey, bitmap.width() * bitmap.height() / 2);
     EXPECT_EQ(pixel(bitmap.width() - 1, bitmap.height() - 1), kPictureGrey);
+    // The palette set up last, after the picture, leaves its last colour in the top-left pixel.
+    EXPECT_EQ(pixel(0, 0), platform::kWhite);
     EXPECT_FALSE(measure::WorkerThreads::shared().takeBackAlongside());
 }
 
