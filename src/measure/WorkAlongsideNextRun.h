@@ -10,7 +10,8 @@ namespace measure {
 
 // Work of the calling thread that needs no result of the next run of WorkerThreads: done by
 // that run once its threads are at work, so that it overlaps the run, or else by get(), or at
-// the latest when the object goes. What the work raises is raised by get().
+// the latest when the object goes. What the work raises is raised by get(). The next run is
+// the process's: one such object at a time, on the thread whose reads it overlaps.
 template <typename Result>
 class WorkAlongsideNextRun {
   public:
