@@ -11,10 +11,14 @@ namespace platform {
 // the fonts are the same either way.
 class FontSetUpAhead {
   public:
-    // Begins the set-up; without a thread to run it on, the first font does it as before.
+    // Begins the set-up; without a thread to run it on, or while a launcher's start-up notice is
+    // in the environment, the first font does it as before.
     FontSetUpAhead();
     // Waits for the set-up to end.
     ~FontSetUpAhead();
+
+    // Whether the set-up was begun on a thread of its own.
+    bool begun() const;
 
     FontSetUpAhead(const FontSetUpAhead&) = delete;
     FontSetUpAhead& operator=(const FontSetUpAhead&) = delete;

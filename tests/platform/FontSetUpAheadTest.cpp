@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,31 @@ TEST_P(FontSetUpAheadTest, LeavesEveryFontAndItsPixelsAsTheyAre) {
 INSTANTIATE_TEST_SUITE_P(BeforeOrWithTheApplication, FontSetUpAheadTest,
                          testing::Values(SetUp::EndedBeforeTheApplication,
                                          SetUp::RunningWithTheApplication));
+
+// Qt takes a launcher's start-up notice out of the environment while the application object
+// is made; fontconfig, which reads the environment, is then left to the first font. In a
+// process of its own, so that this one's fontconfig stays as the other tests' children need it.
+TEST(FontSetUpAheadStartUpNotice, NoSetUpBesideTheNoticeBeingTakenAway) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool beganWithout = false;
+            {
+                const platform::FontSetUpAhead withoutNotice;
+                beganWithout = withoutNotice.begun();
+            }
+            ::setenv("DESKTOP_STARTUP_ID", "launcher-1", 1);
+            bool beganWith = true;
+            {
+                const platform::FontSetUpAhead withNotice;
+                beganWith = withNotice.begun();
+            }
+            const char* notice = std::getenv("DESKTOP_STARTUP_ID");
+            const bool noticeKept = notice != nullptr && std::string(notice) == "launcher-1";
+            std::_Exit(beganWithout && !beganWith && noticeKept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 } // namespace
 
