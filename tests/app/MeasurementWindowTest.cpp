@@ -372,8 +372,6 @@ class MeasurementWindowTest : public QObject {
         QCOMPARE(std::stoi(records[eastWidth][3]), Profile1[eastWidth - 1]);
     }
 
-    // A line the narrower chosen image does not reach: the message names that file, not the
-    // fixed name it replaces.
     // After a good run of other widths, a Start that reads one image or none leaves profiles
     // of two runs (the east one even padded to a width it never had): nothing of it is
     // exported as the files now in the folder.
